@@ -1,0 +1,34 @@
+#include "drovane_run.h"
+
+#include <gtest/gtest.h>
+
+namespace drovane::e2e {
+namespace {
+
+TEST(Animation, WithoutInputShowsTheHoldersInOrderAboutOneASecond) {
+    DrovaneRun run;
+    auto seen = run.watch(6, 60s);
+    // Holder 1 is up only while loading; a fast machine may never show it.
+    if (!seen.empty() && seen.front().holder == 1) {
+        seen.erase(seen.begin());
+    }
+    ASSERT_GE(seen.size(), 5U);
+    seen.resize(5);
+    std::vector<int> holders;
+    for (const Sighting& s : seen) {
+        holders.push_back(s.holder);
+    }
+    EXPECT_EQ(holders, (std::vector<int>{2, 3, 4, 5, 6}));
+    // Sampled every few ms, a frame that stays up through its pause is seen
+    // many times. The first sighting may have started late.
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i].samples, 20) << "holder " << seen[i].holder;
+    }
+    // Three new frames after holder 3: generous bounds around three seconds.
+    const auto took = seen[4].first - seen[1].first;
+    EXPECT_GT(took, 1500ms);
+    EXPECT_LT(took, 30s);
+}
+
+} // namespace
+} // namespace drovane::e2e
