@@ -5,41 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace drovane {
 namespace {
 
 namespace m = mechanism;
+using std::numbers::pi;
 
-constexpr double kPi = 3.141592653589793;
+// A part's line and arc, given in the part's own coordinates.
+void placedLine(Canvas& canvas, const Placement& at, Point a, Point b) { canvas.line(at(a), at(b)); }
 
-// Where a rigid part is: local coordinates (y down) turned by `angle`
-// (clockwise on screen) and moved to `origin`.
-struct Placement {
-    Point origin;
-    double angle = 0.0;
-
-    Point operator()(Point local) const {
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
-        return {origin.x + c * local.x - s * local.y, origin.y + s * local.x + c * local.y};
-    }
-};
-
-// Arc in a part's own coordinates, parameter t measured with y down.
-void localArc(Canvas& canvas, const Placement& at, Point centre, double radius, double from, double to) {
-    const double span = to - from;
-    const int steps = 1 + static_cast<int>(std::ceil(std::abs(span) * radius / 0.5));
-    std::vector<Point> points;
-    for (int i = 0; i <= steps; ++i) {
-        const double t = from + span * i / steps;
-        points.push_back(at({centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)}));
-    }
+void placedArc(Canvas& canvas, const Placement& at, Point centre, double radius, double from, double to) {
+    std::vector<Point> points = arcPoints(centre, radius, from, to);
+    for (Point& p : points)
+        p = at(p);
     canvas.polyline(points, false);
 }
-
-void localLine(Canvas& canvas, const Placement& at, Point a, Point b) { canvas.line(at(a), at(b)); }
 
 // Pixel centres inside the polygon (even-odd), for hatching fixed parts.
 bool inside(const std::vector<Point>& polygon, double x, double y) {
@@ -87,7 +70,7 @@ void drawCam(Canvas& canvas, const m::Pose& pose) {
     constexpr int kSamples = 720;
     std::vector<Point> profile;
     for (int i = 0; i < kSamples; ++i) {
-        const double psi = -kPi + 2.0 * kPi * i / kSamples;
+        const double psi = -pi + 2.0 * pi * i / kSamples;
         profile.push_back(polar(m::kCamCentre, m::camRadius(psi, h), pose.lobeAngle + psi));
     }
     canvas.polyline(profile, true);
@@ -99,14 +82,15 @@ void drawCam(Canvas& canvas, const m::Pose& pose) {
 
 void drawFollower(Canvas& canvas, const m::Pose& pose) {
     const Point a = m::kFollowerPivot;
-    const double length = m::rollerRest().x - a.x;
+    const double length = m::followerLength();
     const double w = m::kFollowerHalfWidth;
-    const Placement at{a, pose.followerAngle};
+    const Placement at{a, -pose.followerAngle};  // turning down is clockwise
     // The bar runs under the roller; its lines stop at the roller's rim.
     const double hidden = std::sqrt(m::kRollerRadius * m::kRollerRadius - w * w);
-    localLine(canvas, at, {0, -w}, {length - hidden, -w});
-    localLine(canvas, at, {0, w}, {length - hidden, w});
-    localArc(canvas, at, {0, 0}, w, kPi / 2, 3 * kPi / 2);
+    placedLine(canvas, at, {0, -w}, {length - hidden, -w});
+    placedLine(canvas, at, {0, w}, {length - hidden, w});
+    // The round end about the pivot, from the bottom clockwise round to the top.
+    placedArc(canvas, at, {0, 0}, w, -pi / 2, -3 * pi / 2);
     canvas.circle(a, 3.0);
     canvas.pixel(roundToPixel(a.x), roundToPixel(a.y));
 
@@ -120,16 +104,13 @@ void drawFollower(Canvas& canvas, const m::Pose& pose) {
     const Point feet[2] = {{a.x - 12, 40.0}, {a.x + 12, 40.0}};
     double touch[2];
     for (int side = 0; side < 2; ++side) {
-        const double dx = feet[side].x - a.x;
-        const double dy = feet[side].y - a.y;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        const double toward = std::atan2(dy, dx);
-        const double off = std::acos(eye / d);
-        touch[side] = side == 0 ? toward - off : toward + off;
-        canvas.line(feet[side], {a.x + eye * std::cos(touch[side]), a.y + eye * std::sin(touch[side])});
+        const Point toFoot = feet[side] - a;
+        const double off = std::acos(eye / toFoot.length());
+        touch[side] = side == 0 ? direction(toFoot) + off : direction(toFoot) - off;
+        canvas.line(feet[side], polar(a, eye, touch[side]));
     }
-    // Lower half of the eye, from the right side round the bottom to the left.
-    localArc(canvas, Placement{a, 0.0}, {0, 0}, eye, touch[1], touch[0] + 2 * kPi);
+    // Lower half of the eye, from the right side clockwise round the bottom to the left.
+    canvas.arc(a, eye, touch[1], touch[0] - 2 * pi);
 }
 
 void drawMember(Canvas& canvas, const m::Pose& pose) {
@@ -141,30 +122,29 @@ void drawMember(Canvas& canvas, const m::Pose& pose) {
     const double sagitta = 5.0;
     const double radius = (halfChord * halfChord + sagitta * sagitta) / (2.0 * sagitta);
     const Point centre{top.x + radius - sagitta, 0.5 * (top.y + bottom.y)};
-    const Placement at{centre, 0.0};
-    const double tBottom = std::atan2(bottom.y - centre.y, bottom.x - centre.x);
-    const double tTop = std::atan2(top.y - centre.y, top.x - centre.x) + 2 * kPi;
-    localArc(canvas, at, {0, 0}, radius + rho, tBottom, tTop);
-    localArc(canvas, at, {0, 0}, radius - rho, tBottom, tTop);
-    const Placement topEnd{top, 0.0};
-    const Placement bottomEnd{bottom, 0.0};
-    localArc(canvas, topEnd, {0, 0}, rho, tTop, tTop + kPi);
-    localArc(canvas, bottomEnd, {0, 0}, rho, tBottom - kPi, tBottom);
+    // Both sides run clockwise from the bottom end round the left to the top end.
+    const double bottomEnd = direction(bottom - centre);
+    const double topEnd = direction(top - centre) - 2 * pi;
+    canvas.arc(centre, radius + rho, bottomEnd, topEnd);
+    canvas.arc(centre, radius - rho, bottomEnd, topEnd);
+    canvas.arc(top, rho, topEnd, topEnd - pi);
+    canvas.arc(bottom, rho, bottomEnd + pi, bottomEnd);
 }
 
 void drawLongLever(Canvas& canvas, const m::Pose& pose) {
     const Point q = m::kLongPivot;
     const double w = m::kLongHalfWidth;
     const double reach = m::kValveX - q.x;  // negative: the lever runs left
-    const Placement at{q, -pose.longAngle};
-    localLine(canvas, at, {reach, -w}, {0, -w});
-    localLine(canvas, at, {reach, w}, {0, w});
-    localArc(canvas, at, {reach, 0}, w, kPi / 2, 3 * kPi / 2);
-    localArc(canvas, at, {0, 0}, w, -kPi / 2, kPi / 2);
-    // The pad: the part of its circle that stands out below the lever.
-    const double padY = w + m::kPadDepth - m::kPadRadius;
-    const double from = std::asin((w - padY) / m::kPadRadius);
-    localArc(canvas, at, {reach, padY}, m::kPadRadius, from, kPi - from);
+    const Placement at{q, pose.longAngle};
+    placedLine(canvas, at, {reach, -w}, {0, -w});
+    placedLine(canvas, at, {reach, w}, {0, w});
+    // Round ends, each drawn clockwise: the left one from the bottom, the right one from the top.
+    placedArc(canvas, at, {reach, 0}, w, -pi / 2, -3 * pi / 2);
+    placedArc(canvas, at, {0, 0}, w, pi / 2, -pi / 2);
+    // The pad: the part of its circle that stands out below the lever, from
+    // where it leaves the lever's lower face on the right, round the bottom to the left.
+    const double leaves = std::asin((w - m::kPadCentre.y) / m::kPadRadius);
+    placedArc(canvas, at, m::kPadCentre, m::kPadRadius, -leaves, leaves - pi);
 
     // Ball on the post, inside the post's forked head.
     canvas.circle(q, 3.0);
@@ -173,7 +153,8 @@ void drawLongLever(Canvas& canvas, const m::Pose& pose) {
     const double postHalf = 6.0;
     const double neck = std::sqrt(head * head - postHalf * postHalf);
     const double open = std::atan2(neck, postHalf);
-    localArc(canvas, Placement{q, 0.0}, {0, 0}, head, kPi - open, 2 * kPi + open);
+    // From the lower left clockwise over the top to the lower right.
+    canvas.arc(q, head, open - pi, -2 * pi - open);
     const double baseY = 236.0;
     canvas.line({q.x - postHalf, q.y + neck}, {q.x - postHalf, baseY});
     canvas.line({q.x + postHalf, q.y + neck}, {q.x + postHalf, baseY});
