@@ -75,8 +75,9 @@ Pose solve(double lobeHeight, double settingX, double peak) {
     // line along L1's downward normal (-sin t, cos t), t being L1's downward
     // turn; solved for y at x = settingX.
     const double t = p.followerAngle;
-    const double topY = kFollowerPivot.y +
-                        (kFollowerHalfWidth + kMemberEndRadius + std::sin(t) * (settingX - kFollowerPivot.x)) / std::cos(t);
+    const double topY =
+        kFollowerPivot.y +
+        (kFollowerHalfWidth + kMemberEndRadius + std::sin(t) * (settingX - kFollowerPivot.x)) / std::cos(t);
     p.memberTop = {settingX, topY};
     p.memberBottom = {settingX, topY + kMemberLength};
     p.longAngle = longAngle(p.memberBottom);
