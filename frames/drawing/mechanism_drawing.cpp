@@ -223,7 +223,8 @@ void drawLongLever(Canvas& canvas, const m::Pose& pose) {
 void drawPost(Canvas& canvas) {
     const Point ball = m::kLongPivot;
     drawPin(canvas, ball);
-    // The head's circle is open at the bottom where the post's sides join it.
+    // The head's circle is open at the bottom: the post's sides join it `open`
+    // below the horizontal on either side.
     const double neck = std::sqrt(kPostHeadRadius * kPostHeadRadius - kPostHalfWidth * kPostHalfWidth);
     const double open = std::atan2(neck, kPostHalfWidth);
     // From the lower left clockwise over the top to the lower right.
