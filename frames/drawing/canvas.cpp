@@ -2,15 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <vector>
+#include <numbers>
 
 namespace drovane {
 
 int roundToPixel(double v) { return static_cast<int>(std::floor(v + 0.5)); }
-
-Point polar(Point centre, double radius, double angle) {
-    return {centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)};
-}
 
 void Canvas::pixel(int x, int y) {
     if (Frame::contains(x, y))
@@ -54,20 +50,10 @@ void Canvas::polyline(std::span<const Point> points, bool closed) {
         line(points.back(), points.front());
 }
 
-void Canvas::circle(Point centre, double radius) {
-    constexpr double kTwoPi = 6.283185307179586;
-    arc(centre, radius, 0.0, kTwoPi);
-}
+void Canvas::circle(Point centre, double radius) { arc(centre, radius, 0.0, 2 * std::numbers::pi); }
 
 void Canvas::arc(Point centre, double radius, double from, double to) {
-    // Samples well under a pixel apart, joined by lines, so the curve never breaks.
-    const double span = to - from;
-    const int steps = 1 + static_cast<int>(std::ceil(std::abs(span) * radius / 0.5));
-    std::vector<Point> points;
-    points.reserve(static_cast<std::size_t>(steps) + 1);
-    for (int i = 0; i <= steps; ++i)
-        points.push_back(polar(centre, radius, from + span * i / steps));
-    polyline(points, false);
+    polyline(arcPoints(centre, radius, from, to), false);
 }
 
 } // namespace drovane

@@ -1,16 +1,11 @@
 #pragma once
 
 #include "frame.h"
+#include "geometry.h"
 
 #include <span>
 
 namespace drovane {
-
-// A point in frame pixels, x to the right, y down.
-struct Point {
-    double x = 0;
-    double y = 0;
-};
 
 // Draws 1-pixel black lines onto a frame: no fills, no anti-aliasing.
 // Anything outside the frame is dropped silently.
@@ -23,8 +18,7 @@ public:
     void line(Point a, Point b);
     void polyline(std::span<const Point> points, bool closed);
     void circle(Point centre, double radius);
-    // Counter-clockwise on screen from angle `from` to `to` (radians, `to` >= `from`),
-    // angle 0 pointing right and pi/2 pointing up.
+    // From angle `from` to `to`, the way arcPoints() runs.
     void arc(Point centre, double radius, double from, double to);
 
 private:
@@ -33,8 +27,5 @@ private:
 
 // Nearest pixel; halves go up, the same on every machine.
 int roundToPixel(double v);
-
-// The point at `radius` from `centre` in direction `angle`, counter-clockwise on screen.
-Point polar(Point centre, double radius, double angle);
 
 } // namespace drovane

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
 namespace drovane::mechanism {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegree = kPi / 180.0;
+using std::numbers::pi;
+
+constexpr double kDegree = pi / 180.0;
 constexpr double kLobeHalfAngle = kLobeHalfAngleDegrees * kDegree;
 // Lobe sampled this finely, the roller sits on the true curve to well under a pixel.
 constexpr int kLobeSamplesPerSide = 1840;
-
-double followerLength() { return rollerRest().x - kFollowerPivot.x; }
 
 // M's end circle centres are this far apart; levers are parallel at rest, so
 // the same member fits at any x.
@@ -33,16 +33,17 @@ double followerAngle(double lobeHeight, double peak) {
     double angle = 0.0;
     for (int i = -kLobeSamplesPerSide + 1; i < kLobeSamplesPerSide; ++i) {
         const double psi = i * step;
-        const Point p = polar(kCamCentre, camRadius(psi, lobeHeight), peak + psi);
-        const double dx = p.x - kFollowerPivot.x;
-        const double dy = p.y - kFollowerPivot.y;
-        const double d = std::sqrt(dx * dx + dy * dy);
+        const Point toPoint = polar(kCamCentre, camRadius(psi, lobeHeight), peak + psi) - kFollowerPivot;
+        const double d = toPoint.length();
         // The turns at which the axle is exactly one roller radius from the
         // point: the two crossings of the axle's circle with the point's.
         const double c = (length * length + d * d - kRollerRadius * kRollerRadius) / (2.0 * length * d);
         if (c >= 1.0)
             continue;
-        angle = std::max(angle, std::atan2(dy, dx) + std::acos(c));
+        // Of the two, the one further clockwise; L1 turns down clockwise, so
+        // its turn there is that direction negated.
+        const double lowerCrossing = direction(toPoint) - std::acos(c);
+        angle = std::max(angle, -lowerCrossing);
     }
     return angle;
 }
@@ -50,10 +51,10 @@ double followerAngle(double lobeHeight, double peak) {
 // L2's turn at which its top face is tangent to M's lower end circle.
 double longAngle(Point memberBottom) {
     const double clearance = kLongHalfWidth + kMemberEndRadius;
+    const Point fromPivot = memberBottom - kLongPivot;
     auto gap = [&](double beta) {
         // Distance of the circle centre from the top face, along its upward normal.
-        return -std::sin(beta) * (memberBottom.x - kLongPivot.x) - std::cos(beta) * (memberBottom.y - kLongPivot.y) -
-               clearance;
+        return -std::sin(beta) * fromPivot.x - std::cos(beta) * fromPivot.y - clearance;
     };
     double lo = -0.3;
     double hi = 0.6;
@@ -68,21 +69,21 @@ Pose solve(double lobeHeight, double settingX, double peak) {
     Pose p{};
     p.lobeAngle = peak;
     p.followerAngle = followerAngle(lobeHeight, peak);
-    const double length = followerLength();
-    p.roller = {kFollowerPivot.x + length * std::cos(p.followerAngle),
-                kFollowerPivot.y + length * std::sin(p.followerAngle)};
-    // M's upper end circle tangent to L1's underside, M moving only vertically.
+    p.roller = polar(kFollowerPivot, followerLength(), -p.followerAngle);
+    // M's upper end circle tangent to L1's underside, M moving only vertically:
+    // its centre lies kFollowerHalfWidth + kMemberEndRadius from L1's centre
+    // line along L1's downward normal (-sin t, cos t), t being L1's downward
+    // turn; solved for y at x = settingX.
     const double t = p.followerAngle;
-    const double topY = kFollowerPivot.y +
-                        (kFollowerHalfWidth + kMemberEndRadius + std::sin(t) * (settingX - kFollowerPivot.x)) / std::cos(t);
+    const double topY =
+        kFollowerPivot.y +
+        (kFollowerHalfWidth + kMemberEndRadius + std::sin(t) * (settingX - kFollowerPivot.x)) / std::cos(t);
     p.memberTop = {settingX, topY};
     p.memberBottom = {settingX, topY + kMemberLength};
     p.longAngle = longAngle(p.memberBottom);
     // The pad is a circle on L2; the stem's flat top stays on its lowest point.
-    const double padX = kValveX - kLongPivot.x;
-    const double padY = kLongHalfWidth + kPadDepth - kPadRadius;
-    const double padCentreY = kLongPivot.y - std::sin(p.longAngle) * padX + std::cos(p.longAngle) * padY;
-    p.valveTravel = padCentreY - (kLongPivot.y + padY);
+    const Point pad = Placement{kLongPivot, p.longAngle}(kPadCentre);
+    p.valveTravel = pad.y - (kLongPivot.y + kPadCentre.y);
     return p;
 }
 
@@ -108,6 +109,8 @@ Calibration calibrate() {
 
 } // namespace
 
+double followerLength() { return rollerRest().x - kFollowerPivot.x; }
+
 const Calibration& calibration() {
     static const Calibration c = calibrate();
     return c;
@@ -116,7 +119,7 @@ const Calibration& calibration() {
 double camRadius(double psi, double lobeHeight) {
     if (std::abs(psi) >= kLobeHalfAngle)
         return kBaseRadius;
-    const double c = std::cos(kPi * psi / (2.0 * kLobeHalfAngle));
+    const double c = std::cos(pi * psi / (2.0 * kLobeHalfAngle));
     return kBaseRadius + lobeHeight * c * c;
 }
 
@@ -130,8 +133,7 @@ Point rollerRest() {
 double camAreaRadius() { return kBaseRadius + calibration().lobeHeight + 2.0 * kRollerRadius + 2.0; }
 
 double lobeAngle(int position) {
-    const Point r = rollerRest();
-    const double towardRoller = std::atan2(-(r.y - kCamCentre.y), r.x - kCamCentre.x);
+    const double towardRoller = direction(rollerRest() - kCamCentre);
     return towardRoller + (kPeakLeadDegrees + (position - kPeakPosition) * kCamStepDegrees) * kDegree;
 }
 

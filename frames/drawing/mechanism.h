@@ -1,13 +1,14 @@
 #pragma once
 
-#include "canvas.h"
+#include "geometry.h"
 
 namespace drovane::mechanism {
 
-// The cam-driven valve gear, in frame pixels (y down). The cam turns the
-// follower lever L1 through its roller; L1 presses the arc-shaped member M
-// down onto the long lever L2, which pushes the valve open. M slides to a
-// different place along the levers for each setting, which changes the lift.
+// The cam-driven valve gear, in frame pixels (y down, angles as geometry.h
+// has them). The cam turns the follower lever L1 through its roller; L1
+// presses the arc-shaped member M down onto the long lever L2, which pushes
+// the valve open. M slides to a different place along the levers for each
+// setting, which changes the lift.
 
 inline constexpr int kPositions = 18;  // cam angles per turn, one per frame
 inline constexpr int kSettings = 2;    // 0: large valve lift, 1: small
@@ -46,6 +47,8 @@ inline constexpr double kLongHalfWidth = 5.0;
 inline constexpr double kValveX = 40.0;
 inline constexpr double kPadRadius = 5.0;
 inline constexpr double kPadDepth = 3.0;  // how far the pad stands below L2
+// Centre of the pad's circle in L2's own coordinates: from the pivot, y down.
+inline constexpr Point kPadCentre{kValveX - kLongPivot.x, kLongHalfWidth + kPadDepth - kPadRadius};
 inline constexpr double kValveTopRestY = kLongPivot.y + kLongHalfWidth + kPadDepth;
 inline constexpr int kHeadBottomRestY = 215;  // integer, so drawn travel is exact
 
@@ -69,20 +72,23 @@ double camRadius(double psi, double lobeHeight);
 // Rest position of the roller axle, on the base circle.
 Point rollerRest();
 
+// L1's length from its pivot to the roller axle.
+double followerLength();
+
 // Everything that moves with the cam and the setting lies inside this circle
 // around the cam centre; M and the parts below never reach it.
 double camAreaRadius();
 
-// Direction of the lobe's peak at `position` (radians, counter-clockwise on screen).
+// Direction of the lobe's peak at `position`.
 double lobeAngle(int position);
 
 struct Pose {
     double lobeAngle;        // direction of the lobe's peak
-    double followerAngle;    // L1's downward turn about its pivot, 0 at rest
+    double followerAngle;    // L1's downward turn about its pivot (clockwise), 0 at rest
     Point roller;            // roller axle
     Point memberTop;         // centre of M's upper end circle
     Point memberBottom;      // centre of M's lower end circle
-    double longAngle;        // L2's turn about its pivot, left end down, 0 at rest
+    double longAngle;        // L2's turn about its pivot, left end down (counter-clockwise), 0 at rest
     double valveTravel;      // the stem's downward travel
 };
 

@@ -5,41 +5,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace drovane {
 namespace {
 
 namespace m = mechanism;
+using std::numbers::pi;
 
-constexpr double kPi = 3.141592653589793;
+// Sizes of the parts only the drawing knows; the moving parts' are in mechanism.h.
 
-// Where a rigid part is: local coordinates (y down) turned by `angle`
-// (clockwise on screen) and moved to `origin`.
-struct Placement {
-    Point origin;
-    double angle = 0.0;
+// Cam outline.
+constexpr int kCamProfileSamples = 720;
 
-    Point operator()(Point local) const {
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
-        return {origin.x + c * local.x - s * local.y, origin.y + s * local.x + c * local.y};
-    }
-};
+// Pins seen end-on (L1's pivot, the ball at L2's pivot): a small circle round a dot.
+constexpr double kPinRadius = 3.0;
 
-// Arc in a part's own coordinates, parameter t measured with y down.
-void localArc(Canvas& canvas, const Placement& at, Point centre, double radius, double from, double to) {
-    const double span = to - from;
-    const int steps = 1 + static_cast<int>(std::ceil(std::abs(span) * radius / 0.5));
-    std::vector<Point> points;
-    for (int i = 0; i <= steps; ++i) {
-        const double t = from + span * i / steps;
-        points.push_back(at({centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)}));
-    }
+// Roller axle.
+constexpr double kAxleRadius = 3.0;
+constexpr double kAxleCrossArm = 2.0;
+
+// Bracket hanging from a fixed base; its eye carries L1's pivot pin.
+constexpr double kBracketBaseY = 40.0;
+constexpr double kBracketBaseHalfLength = 16.0;
+constexpr double kBracketFootOffset = 12.0;  // each foot this far left or right of the pivot
+constexpr double kBracketEyeRadius = 9.0;
+
+// M's centre line bows this far left of the chord between its end centres.
+constexpr double kMemberBow = 5.0;
+
+// Post under L2's pivot: a forked head round the ball, standing on a fixed base.
+constexpr double kPostHeadRadius = 8.0;
+constexpr double kPostHalfWidth = 6.0;
+constexpr double kPostBaseY = 236.0;
+constexpr double kPostBaseHalfLength = 18.0;
+
+// Valve stem and head; the head's heights are measured up from its bottom.
+constexpr double kStemHalfWidth = 3.0;
+constexpr double kHeadHalfWidth = 13.0;
+constexpr double kHeadNeckHeight = 13.0;  // where the head's cone leaves the stem
+constexpr double kHeadRimHeight = 3.0;
+
+// Spring: a retainer plate on the stem, its faces this far below the stem's
+// top, and coils from it down to the guide, their sides swinging between
+// kSpringInner and kSpringOuter from the stem's axis.
+constexpr double kRetainerTopDrop = 6.0;
+constexpr double kRetainerBottomDrop = 9.0;
+constexpr double kRetainerHalfWidth = 14.0;
+constexpr int kSpringTurns = 5;
+constexpr double kSpringInner = 7.0;
+constexpr double kSpringOuter = 13.0;
+
+// Fixed guide round the stem and seat the head closes against, both in
+// section; widths are measured from the stem's axis.
+constexpr double kGuideTopY = 180.0;
+constexpr double kGuideBottomY = 192.0;
+constexpr double kGuideInner = 4.0;
+constexpr double kGuideOuter = 16.0;
+constexpr double kSeatTopY = m::kHeadBottomRestY - 19.0;
+constexpr double kSeatBottomY = m::kHeadBottomRestY - 4.0;
+constexpr double kSeatBore = 7.0;
+constexpr double kSeatOuter = 34.0;
+// The bore's lower edge is bevelled at 45 degrees: the head's cone at rest.
+constexpr double kSeatBevel = 5.0;
+
+constexpr int kHatchSpacing = 4;        // fixed material: every fourth diagonal of pixels
+constexpr double kGroundStroke = 4.0;  // fixed bases: strokes this long and this far apart
+
+// A part's line and arc, given in the part's own coordinates.
+void placedLine(Canvas& canvas, const Placement& at, Point a, Point b) { canvas.line(at(a), at(b)); }
+
+void placedArc(Canvas& canvas, const Placement& at, Point centre, double radius, double from, double to) {
+    std::vector<Point> points = arcPoints(centre, radius, from, to);
+    for (Point& p : points)
+        p = at(p);
     canvas.polyline(points, false);
 }
-
-void localLine(Canvas& canvas, const Placement& at, Point a, Point b) { canvas.line(at(a), at(b)); }
 
 // Pixel centres inside the polygon (even-odd), for hatching fixed parts.
 bool inside(const std::vector<Point>& polygon, double x, double y) {
@@ -65,16 +107,16 @@ void hatchedBlock(Canvas& canvas, const std::vector<Point>& polygon) {
     }
     for (int y = roundToPixel(y0); y <= roundToPixel(y1); ++y)
         for (int x = roundToPixel(x0); x <= roundToPixel(x1); ++x)
-            if ((x + y) % 4 == 0 && inside(polygon, x, y))
+            if ((x + y) % kHatchSpacing == 0 && inside(polygon, x, y))
                 canvas.pixel(x, y);
 }
 
 // A fixed base: a line with short strokes on the side away from the part.
 void ground(Canvas& canvas, double x0, double x1, double y, bool strokesBelow) {
     canvas.line({x0, y}, {x1, y});
-    const double dy = strokesBelow ? 4.0 : -4.0;
-    for (double x = x0 + 4.0; x <= x1; x += 4.0)
-        canvas.line({x, y}, {x - 4.0, y + dy});
+    const double dy = strokesBelow ? kGroundStroke : -kGroundStroke;
+    for (double x = x0 + kGroundStroke; x <= x1; x += kGroundStroke)
+        canvas.line({x, y}, {x - kGroundStroke, y + dy});
 }
 
 void centreCross(Canvas& canvas, Point c, double arm) {
@@ -82,12 +124,16 @@ void centreCross(Canvas& canvas, Point c, double arm) {
     canvas.line({c.x, c.y - arm}, {c.x, c.y + arm});
 }
 
+void drawPin(Canvas& canvas, Point centre) {
+    canvas.circle(centre, kPinRadius);
+    canvas.pixel(roundToPixel(centre.x), roundToPixel(centre.y));
+}
+
 void drawCam(Canvas& canvas, const m::Pose& pose) {
     const double h = m::calibration().lobeHeight;
-    constexpr int kSamples = 720;
     std::vector<Point> profile;
-    for (int i = 0; i < kSamples; ++i) {
-        const double psi = -kPi + 2.0 * kPi * i / kSamples;
+    for (int i = 0; i < kCamProfileSamples; ++i) {
+        const double psi = -pi + 2.0 * pi * i / kCamProfileSamples;
         profile.push_back(polar(m::kCamCentre, m::camRadius(psi, h), pose.lobeAngle + psi));
     }
     canvas.polyline(profile, true);
@@ -97,138 +143,151 @@ void drawCam(Canvas& canvas, const m::Pose& pose) {
                 polar(m::kCamCentre, m::kLobeLineOuter, pose.lobeAngle));
 }
 
+// L1 with its pivot pin, and the roller it carries.
 void drawFollower(Canvas& canvas, const m::Pose& pose) {
-    const Point a = m::kFollowerPivot;
-    const double length = m::rollerRest().x - a.x;
     const double w = m::kFollowerHalfWidth;
-    const Placement at{a, pose.followerAngle};
+    const double reach = m::followerLength();
+    const Placement at{m::kFollowerPivot, -pose.followerAngle};  // turning down is clockwise
     // The bar runs under the roller; its lines stop at the roller's rim.
     const double hidden = std::sqrt(m::kRollerRadius * m::kRollerRadius - w * w);
-    localLine(canvas, at, {0, -w}, {length - hidden, -w});
-    localLine(canvas, at, {0, w}, {length - hidden, w});
-    localArc(canvas, at, {0, 0}, w, kPi / 2, 3 * kPi / 2);
-    canvas.circle(a, 3.0);
-    canvas.pixel(roundToPixel(a.x), roundToPixel(a.y));
+    placedLine(canvas, at, {0, -w}, {reach - hidden, -w});
+    placedLine(canvas, at, {0, w}, {reach - hidden, w});
+    // The round end about the pivot, from the bottom clockwise round to the top.
+    placedArc(canvas, at, {0, 0}, w, -pi / 2, -3 * pi / 2);
+    drawPin(canvas, m::kFollowerPivot);
 
     canvas.circle(pose.roller, m::kRollerRadius);
-    canvas.circle(pose.roller, 3.0);
-    centreCross(canvas, pose.roller, 2.0);
+    canvas.circle(pose.roller, kAxleRadius);
+    centreCross(canvas, pose.roller, kAxleCrossArm);
+}
 
-    // Hanging bracket that carries the pivot pin.
-    ground(canvas, a.x - 16, a.x + 16, 40.0, false);
-    const double eye = 9.0;
-    const Point feet[2] = {{a.x - 12, 40.0}, {a.x + 12, 40.0}};
+void drawBracket(Canvas& canvas) {
+    const Point pivot = m::kFollowerPivot;
+    ground(canvas, pivot.x - kBracketBaseHalfLength, pivot.x + kBracketBaseHalfLength, kBracketBaseY, false);
+    // Each side runs from its foot to the eye, tangent to it: the tangent
+    // point lies acos(radius / distance) round from the direction of the
+    // foot, on the side away from the other foot.
+    const Point feet[2] = {{pivot.x - kBracketFootOffset, kBracketBaseY},
+                           {pivot.x + kBracketFootOffset, kBracketBaseY}};
     double touch[2];
     for (int side = 0; side < 2; ++side) {
-        const double dx = feet[side].x - a.x;
-        const double dy = feet[side].y - a.y;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        const double toward = std::atan2(dy, dx);
-        const double off = std::acos(eye / d);
-        touch[side] = side == 0 ? toward - off : toward + off;
-        canvas.line(feet[side], {a.x + eye * std::cos(touch[side]), a.y + eye * std::sin(touch[side])});
+        const Point toFoot = feet[side] - pivot;
+        const double off = std::acos(kBracketEyeRadius / toFoot.length());
+        touch[side] = side == 0 ? direction(toFoot) + off : direction(toFoot) - off;
+        canvas.line(feet[side], polar(pivot, kBracketEyeRadius, touch[side]));
     }
-    // Lower half of the eye, from the right side round the bottom to the left.
-    localArc(canvas, Placement{a, 0.0}, {0, 0}, eye, touch[1], touch[0] + 2 * kPi);
+    // Lower half of the eye, from the right side clockwise round the bottom to the left.
+    canvas.arc(pivot, kBracketEyeRadius, touch[1], touch[0] - 2 * pi);
 }
 
 void drawMember(Canvas& canvas, const m::Pose& pose) {
     const Point top = pose.memberTop;
     const Point bottom = pose.memberBottom;
     const double rho = m::kMemberEndRadius;
-    // The centre line is a circular arc through both end centres, bowing left.
+    // The centre line is a circular arc through both end centres, bowing left:
+    // a chord of half-length c with sagitta s lies on a circle of radius
+    // (c * c + s * s) / (2 * s).
     const double halfChord = 0.5 * (bottom.y - top.y);
-    const double sagitta = 5.0;
-    const double radius = (halfChord * halfChord + sagitta * sagitta) / (2.0 * sagitta);
-    const Point centre{top.x + radius - sagitta, 0.5 * (top.y + bottom.y)};
-    const Placement at{centre, 0.0};
-    const double tBottom = std::atan2(bottom.y - centre.y, bottom.x - centre.x);
-    const double tTop = std::atan2(top.y - centre.y, top.x - centre.x) + 2 * kPi;
-    localArc(canvas, at, {0, 0}, radius + rho, tBottom, tTop);
-    localArc(canvas, at, {0, 0}, radius - rho, tBottom, tTop);
-    const Placement topEnd{top, 0.0};
-    const Placement bottomEnd{bottom, 0.0};
-    localArc(canvas, topEnd, {0, 0}, rho, tTop, tTop + kPi);
-    localArc(canvas, bottomEnd, {0, 0}, rho, tBottom - kPi, tBottom);
+    const double radius = (halfChord * halfChord + kMemberBow * kMemberBow) / (2.0 * kMemberBow);
+    const Point centre{top.x + radius - kMemberBow, 0.5 * (top.y + bottom.y)};
+    // Both sides run clockwise from the bottom end round the left to the top end.
+    const double bottomEnd = direction(bottom - centre);
+    const double topEnd = direction(top - centre) - 2 * pi;
+    canvas.arc(centre, radius + rho, bottomEnd, topEnd);
+    canvas.arc(centre, radius - rho, bottomEnd, topEnd);
+    // Each end is a half circle about its end centre from one side to the
+    // other; it starts and stops on the line from `centre` through the end
+    // centre, where its tangent and the sides' are the same, so the outline
+    // runs on without a corner.
+    canvas.arc(top, rho, topEnd, topEnd - pi);
+    canvas.arc(bottom, rho, bottomEnd + pi, bottomEnd);
 }
 
+// L2 and the pad that presses on the valve stem.
 void drawLongLever(Canvas& canvas, const m::Pose& pose) {
-    const Point q = m::kLongPivot;
     const double w = m::kLongHalfWidth;
-    const double reach = m::kValveX - q.x;  // negative: the lever runs left
-    const Placement at{q, -pose.longAngle};
-    localLine(canvas, at, {reach, -w}, {0, -w});
-    localLine(canvas, at, {reach, w}, {0, w});
-    localArc(canvas, at, {reach, 0}, w, kPi / 2, 3 * kPi / 2);
-    localArc(canvas, at, {0, 0}, w, -kPi / 2, kPi / 2);
-    // The pad: the part of its circle that stands out below the lever.
-    const double padY = w + m::kPadDepth - m::kPadRadius;
-    const double from = std::asin((w - padY) / m::kPadRadius);
-    localArc(canvas, at, {reach, padY}, m::kPadRadius, from, kPi - from);
-
-    // Ball on the post, inside the post's forked head.
-    canvas.circle(q, 3.0);
-    canvas.pixel(roundToPixel(q.x), roundToPixel(q.y));
-    const double head = 8.0;
-    const double postHalf = 6.0;
-    const double neck = std::sqrt(head * head - postHalf * postHalf);
-    const double open = std::atan2(neck, postHalf);
-    localArc(canvas, Placement{q, 0.0}, {0, 0}, head, kPi - open, 2 * kPi + open);
-    const double baseY = 236.0;
-    canvas.line({q.x - postHalf, q.y + neck}, {q.x - postHalf, baseY});
-    canvas.line({q.x + postHalf, q.y + neck}, {q.x + postHalf, baseY});
-    ground(canvas, q.x - 18, q.x + 18, baseY, true);
+    const double reach = m::kValveX - m::kLongPivot.x;  // negative: the lever runs left
+    const Placement at{m::kLongPivot, pose.longAngle};
+    placedLine(canvas, at, {reach, -w}, {0, -w});
+    placedLine(canvas, at, {reach, w}, {0, w});
+    // Round ends, each drawn clockwise: the left one from the bottom, the right one from the top.
+    placedArc(canvas, at, {reach, 0}, w, -pi / 2, -3 * pi / 2);
+    placedArc(canvas, at, {0, 0}, w, pi / 2, -pi / 2);
+    // The pad: the part of its circle that stands out below the lever, from
+    // where it leaves the lever's lower face on the right, round the bottom to the left.
+    const double leaves = std::asin((w - m::kPadCentre.y) / m::kPadRadius);
+    placedArc(canvas, at, m::kPadCentre, m::kPadRadius, -leaves, leaves - pi);
 }
 
-void drawValve(Canvas& canvas, const m::Pose& pose) {
+// The ball at L2's pivot sits in the post's forked head.
+void drawPost(Canvas& canvas) {
+    const Point ball = m::kLongPivot;
+    drawPin(canvas, ball);
+    // The head's circle is open at the bottom: the post's sides join it `open`
+    // below the horizontal on either side.
+    const double neck = std::sqrt(kPostHeadRadius * kPostHeadRadius - kPostHalfWidth * kPostHalfWidth);
+    const double open = std::atan2(neck, kPostHalfWidth);
+    // From the lower left clockwise over the top to the lower right.
+    canvas.arc(ball, kPostHeadRadius, open - pi, -2 * pi - open);
+    canvas.line({ball.x - kPostHalfWidth, ball.y + neck}, {ball.x - kPostHalfWidth, kPostBaseY});
+    canvas.line({ball.x + kPostHalfWidth, ball.y + neck}, {ball.x + kPostHalfWidth, kPostBaseY});
+    ground(canvas, ball.x - kPostBaseHalfLength, ball.x + kPostBaseHalfLength, kPostBaseY, true);
+}
+
+void drawStemAndHead(Canvas& canvas, double stemTop, double headBottom) {
     const double x = m::kValveX;
-    const double d = pose.valveTravel;
-    const double top = m::kValveTopRestY + d;
-    const double bottom = m::kHeadBottomRestY + d;
-    const double stemHalf = 3.0;
-    const double neckY = bottom - 13.0;  // where the head's cone starts
-    const double rimY = bottom - 3.0;
-    const double headHalf = 13.0;
-
-    canvas.line({x - stemHalf, top}, {x + stemHalf, top});
-    canvas.line({x - stemHalf, top}, {x - stemHalf, neckY});
-    canvas.line({x + stemHalf, top}, {x + stemHalf, neckY});
-    const std::vector<Point> head{{x - stemHalf, neckY}, {x - headHalf, rimY}, {x - headHalf, bottom},
-                                  {x + headHalf, bottom}, {x + headHalf, rimY}, {x + stemHalf, neckY}};
+    const double neckY = headBottom - kHeadNeckHeight;
+    const double rimY = headBottom - kHeadRimHeight;
+    canvas.line({x - kStemHalfWidth, stemTop}, {x + kStemHalfWidth, stemTop});
+    canvas.line({x - kStemHalfWidth, stemTop}, {x - kStemHalfWidth, neckY});
+    canvas.line({x + kStemHalfWidth, stemTop}, {x + kStemHalfWidth, neckY});
+    const std::vector<Point> head{{x - kStemHalfWidth, neckY},      {x - kHeadHalfWidth, rimY},
+                                  {x - kHeadHalfWidth, headBottom}, {x + kHeadHalfWidth, headBottom},
+                                  {x + kHeadHalfWidth, rimY},       {x + kStemHalfWidth, neckY}};
     canvas.polyline(head, false);
+}
 
-    // Spring retainer on the stem, spring down to the guide.
-    const double retainerTop = top + 6.0;
-    const double retainerBottom = top + 9.0;
-    canvas.polyline(std::vector<Point>{{x - 14, retainerTop}, {x + 14, retainerTop}, {x + 14, retainerBottom},
-                                       {x - 14, retainerBottom}},
+void drawSpring(Canvas& canvas, double stemTop) {
+    const double x = m::kValveX;
+    const double retainerTop = stemTop + kRetainerTopDrop;
+    const double retainerBottom = stemTop + kRetainerBottomDrop;
+    canvas.polyline(std::vector<Point>{{x - kRetainerHalfWidth, retainerTop},
+                                       {x + kRetainerHalfWidth, retainerTop},
+                                       {x + kRetainerHalfWidth, retainerBottom},
+                                       {x - kRetainerHalfWidth, retainerBottom}},
                     true);
-    const double guideTop = 180.0;
-    const double guideBottom = 192.0;
-    constexpr int kTurns = 5;
     for (const double side : {-1.0, 1.0}) {
         std::vector<Point> zigzag;
-        for (int i = 0; i <= 2 * kTurns; ++i) {
-            const double y = retainerBottom + (guideTop - retainerBottom) * i / (2 * kTurns);
-            zigzag.push_back({x + side * (i % 2 == 0 ? 7.0 : 13.0), y});
+        for (int i = 0; i <= 2 * kSpringTurns; ++i) {
+            const double y = retainerBottom + (kGuideTopY - retainerBottom) * i / (2 * kSpringTurns);
+            zigzag.push_back({x + side * (i % 2 == 0 ? kSpringInner : kSpringOuter), y});
         }
         canvas.polyline(zigzag, false);
     }
+}
 
-    // Fixed guide round the stem and the seat the head closes against.
-    hatchedBlock(canvas, {{x - 16, guideTop}, {x - 4, guideTop}, {x - 4, guideBottom}, {x - 16, guideBottom}});
-    hatchedBlock(canvas, {{x + 4, guideTop}, {x + 16, guideTop}, {x + 16, guideBottom}, {x + 4, guideBottom}});
-    const double seatTop = m::kHeadBottomRestY - 19.0;
-    const double seatBottom = m::kHeadBottomRestY - 4.0;
-    const double bore = 7.0;
-    const double bevel = bore + (seatBottom - seatTop - 10.0);
+void drawGuideAndSeat(Canvas& canvas) {
+    const double x = m::kValveX;
     for (const double side : {-1.0, 1.0}) {
-        hatchedBlock(canvas, {{x + side * 34, seatTop},
-                              {x + side * bore, seatTop},
-                              {x + side * bore, seatBottom - 5.0},
-                              {x + side * bevel, seatBottom},
-                              {x + side * 34, seatBottom}});
+        hatchedBlock(canvas, {{x + side * kGuideOuter, kGuideTopY},
+                              {x + side * kGuideInner, kGuideTopY},
+                              {x + side * kGuideInner, kGuideBottomY},
+                              {x + side * kGuideOuter, kGuideBottomY}});
+        hatchedBlock(canvas, {{x + side * kSeatOuter, kSeatTopY},
+                              {x + side * kSeatBore, kSeatTopY},
+                              {x + side * kSeatBore, kSeatBottomY - kSeatBevel},
+                              {x + side * (kSeatBore + kSeatBevel), kSeatBottomY},
+                              {x + side * kSeatOuter, kSeatBottomY}});
     }
+}
+
+// The valve's moving parts stand `valveTravel` below their rest places.
+void drawValve(Canvas& canvas, const m::Pose& pose) {
+    const double stemTop = m::kValveTopRestY + pose.valveTravel;
+    const double headBottom = m::kHeadBottomRestY + pose.valveTravel;
+    drawStemAndHead(canvas, stemTop, headBottom);
+    drawSpring(canvas, stemTop);
+    drawGuideAndSeat(canvas);
 }
 
 } // namespace
@@ -239,8 +298,10 @@ Frame drawMechanismFrame(int set, int position) {
     Canvas canvas(frame);
     drawCam(canvas, pose);
     drawFollower(canvas, pose);
+    drawBracket(canvas);
     drawMember(canvas, pose);
     drawLongLever(canvas, pose);
+    drawPost(canvas);
     drawValve(canvas, pose);
     canvas.pixel(m::kMarkerX, m::kMarkerY);
     return frame;

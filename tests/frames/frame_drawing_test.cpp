@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,11 +16,11 @@ namespace {
 
 using namespace drovane;
 namespace m = drovane::mechanism;
+using std::numbers::pi;
 
 // Suite names start with the file's name so `ctest -R frame_drawing` finds them.
 
 constexpr int kPerSet = frame_set::kFramesPerSet;
-constexpr double kPi = 3.141592653589793;
 
 using Pixel = std::pair<int, int>;
 
@@ -53,12 +54,9 @@ std::vector<Pixel> differences(const Frame& a, const Frame& b) {
     return out;
 }
 
-bool inCamArea(int x, int y) {
-    const double dx = x - m::kCamCentre.x;
-    const double dy = y - m::kCamCentre.y;
-    const double r = m::camAreaRadius();
-    return dx * dx + dy * dy <= r * r;
-}
+Point pixelPoint(int x, int y) { return {static_cast<double>(x), static_cast<double>(y)}; }
+
+bool inCamArea(int x, int y) { return (pixelPoint(x, y) - m::kCamCentre).length() <= m::camAreaRadius(); }
 
 // The band between the two levers at rest where M stands, around x = s.
 constexpr int kLeverGapTop = static_cast<int>(m::kFollowerPivot.y + m::kFollowerHalfWidth) + 3;
@@ -88,15 +86,14 @@ int headBottomRow(const Frame& f) {
 double lobeDirection(const Frame& f) {
     double sx = 0, sy = 0;
     for (const auto& [x, y] : blackPixels(f)) {
-        const double dx = x - m::kCamCentre.x;
-        const double dy = m::kCamCentre.y - y;
-        const double r = std::hypot(dx, dy);
+        const Point d = pixelPoint(x, y) - m::kCamCentre;
+        const double r = d.length();
         if (r >= m::kMarkInner && r <= m::kMarkOuter) {
-            sx += dx / r;
-            sy += dy / r;
+            sx += d.x / r;
+            sy -= d.y / r;  // screen y runs down
         }
     }
-    return std::atan2(sy, sx) * 180.0 / kPi;
+    return std::atan2(sy, sx) * 180.0 / pi;
 }
 
 double wrapDegrees(double a) {
@@ -164,9 +161,9 @@ TEST(frame_drawing_canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
         const auto px = blackPixels(f);
         EXPECT_TRUE(eightConnected(px)) << r;
         for (const auto& [x, y] : px)
-            EXPECT_NEAR(std::hypot(x - c.x, y - c.y), r, 1.0) << r;
+            EXPECT_NEAR((pixelPoint(x, y) - c).length(), r, 1.0) << r;
         Frame half;
-        Canvas(half).arc(c, r, 0.0, kPi);
+        Canvas(half).arc(c, r, 0.0, pi);
         for (const auto& [x, y] : blackPixels(half)) {
             EXPECT_LE(y, c.y + 1.0) << "an upper half arc stays above its centre";
         }
@@ -253,8 +250,8 @@ TEST(frame_drawing, LobeTurnsCounterClockwiseTwentyDegreesPerFrame) {
             EXPECT_NEAR(step, 20.0, 3.0) << "set " << set << " frame " << position + 1;
         }
     // At the peak the lobe points at the roller.
-    const Point r = m::rollerRest();
-    const double towardRoller = std::atan2(m::kCamCentre.y - r.y, r.x - m::kCamCentre.x) * 180.0 / kPi;
+    const Point toRoller = m::rollerRest() - m::kCamCentre;
+    const double towardRoller = std::atan2(-toRoller.y, toRoller.x) * 180.0 / pi;
     EXPECT_NEAR(wrapDegrees(lobeDirection(holder(0, m::kPeakPosition)) - towardRoller), 0.0, 10.0);
 }
 
