@@ -2,8 +2,8 @@
 //   contact_sheet ASSET_DIR OUT.png
 // Six rows of three cam positions: setting 0 on the left, the same positions
 // of setting 1 on the right.
-#include "asset_name.h"
 #include "frame_bitmap.h"
+#include "frame_holders.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas.h"
+#include "frame_holders.h"
 
 namespace drovane::mechanism {
 
@@ -9,8 +10,8 @@ namespace drovane::mechanism {
 // down onto the long lever L2, which pushes the valve open. M slides to a
 // different place along the levers for each setting, which changes the lift.
 
-inline constexpr int kPositions = 18;  // cam angles per turn, one per frame
-inline constexpr int kSettings = 2;    // 0: large valve lift, 1: small
+inline constexpr int kPositions = frame_set::kFramesPerSet;  // cam angles per turn, one per frame
+inline constexpr int kSettings = frame_set::kSetCount;       // 0: large valve lift, 1: small
 inline constexpr double kCamStepDegrees = 20.0;
 inline constexpr int kPeakPosition = 13;      // the lobe's peak points at the roller
 inline constexpr int kLastRestPosition = 8;   // 0..8: roller on the base circle

@@ -1,5 +1,4 @@
 #include "canvas.h"
-#include "frame_bitmap.h"
 #include "frame_set.h"
 #include "mechanism.h"
 
@@ -27,7 +26,7 @@ const std::vector<Frame>& assets() {
     static const std::vector<Frame> frames = [] {
         std::vector<Frame> all;
         for (int holder = 1; holder <= frame_set::kHolderCount; ++holder)
-            all.push_back(decodeFrame(frame_set::holderBitmap(holder)));
+            all.push_back(frame_set::holderFrame(holder));
         return all;
     }();
     return frames;
