@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"stopped stays", state(5, 0, 0, S::kStopped), 5, 5, 0, 0, S::kStopped},
         TickCase{"small-lift set shows the second half", state(17, 0, 0, S::kStopped, 1), 35, 17, 0, 0, S::kStopped},
         TickCase{"small-lift set wraps within its half", state(17, 0, 0, S::kRunning, 1), 18, 0, 0, 0, S::kRunning}),
-    [](const testing::TestParamInfo<TickCase>& info) { return testName(info.param.what); });
+    caseName<TickCase>);
 
 TEST(Tick, StartRunShowsOneTwoThreeAndRepeatsAfterTheLastFrame) {
     AnimationState s = state(0, 0, 0, S::kRunning);

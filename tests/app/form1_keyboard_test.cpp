@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"an upper case letter is ignored", u'S', 1, 0},
                     KeyCase{"a digit is ignored", u'2', 1, 0}, KeyCase{"return is ignored", u'\r', 1, 0},
                     KeyCase{"a non ASCII character is ignored", u'\u00f7', 1, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return testName(info.param.what); });
+    caseName<KeyCase>);
 
 TEST(KeyboardInTheLoop, TheLastCommandBeforeATickWins) {
     ScriptedRun run;
