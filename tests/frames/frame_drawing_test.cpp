@@ -15,8 +15,6 @@ namespace {
 using namespace drovane;
 namespace m = drovane::mechanism;
 
-// Suite names start with the file's name so `ctest -R frame_drawing` finds them.
-
 constexpr int kPerSet = frame_set::kFramesPerSet;
 constexpr double kPi = 3.141592653589793;
 
@@ -123,7 +121,7 @@ bool eightConnected(const std::vector<Pixel>& pixels) {
     return seen.size() == all.size();
 }
 
-TEST(frame_drawing_canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
+TEST(Canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
     struct Case {
         Point a, b;
         Pixel first, last;
@@ -146,7 +144,7 @@ TEST(frame_drawing_canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
     }
 }
 
-TEST(frame_drawing_canvas, ClipsAtTheFrameEdge) {
+TEST(Canvas, ClipsAtTheFrameEdge) {
     Frame f;
     Canvas(f).line({-50, 10}, {Frame::kWidth + 50.0, 10});
     EXPECT_EQ(static_cast<int>(blackPixels(f).size()), Frame::kWidth);
@@ -154,7 +152,7 @@ TEST(frame_drawing_canvas, ClipsAtTheFrameEdge) {
     EXPECT_EQ(static_cast<int>(blackPixels(f).size()), Frame::kWidth);
 }
 
-TEST(frame_drawing_canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
+TEST(Canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
     for (const double r : {3.0, 9.0, 40.0}) {
         Frame f;
         const Point c{120.3, 130.7};
@@ -173,14 +171,14 @@ TEST(frame_drawing_canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
     }
 }
 
-TEST(frame_drawing, AllFramesDiffer) {
+TEST(FrameDrawing, AllFramesDiffer) {
     const auto& f = assets();
     for (std::size_t i = 0; i < f.size(); ++i)
         for (std::size_t j = i + 1; j < f.size(); ++j)
             EXPECT_FALSE(f[i] == f[j]) << "holders " << i + 1 << " and " << j + 1;
 }
 
-TEST(frame_drawing, MarkerPixelAndNothingElseAtTheBottom) {
+TEST(FrameDrawing, MarkerPixelAndNothingElseAtTheBottom) {
     for (std::size_t i = 0; i < assets().size(); ++i) {
         EXPECT_TRUE(assets()[i].isBlack(m::kMarkerX, m::kMarkerY)) << "holder " << i + 1;
         for (const auto& [x, y] : blackPixels(assets()[i])) {
@@ -191,7 +189,7 @@ TEST(frame_drawing, MarkerPixelAndNothingElseAtTheBottom) {
     }
 }
 
-TEST(frame_drawing, RestFramesDifferOnlyInsideTheCamArea) {
+TEST(FrameDrawing, RestFramesDifferOnlyInsideTheCamArea) {
     for (int set = 0; set < m::kSettings; ++set)
         for (int position = 1; position <= m::kLastRestPosition; ++position)
             for (const auto& [x, y] : differences(holder(set, 0), holder(set, position))) {
@@ -199,14 +197,14 @@ TEST(frame_drawing, RestFramesDifferOnlyInsideTheCamArea) {
             }
 }
 
-TEST(frame_drawing, CamAreaIsTheSameInBothSettings) {
+TEST(FrameDrawing, CamAreaIsTheSameInBothSettings) {
     for (int position = 0; position < m::kPositions; ++position)
         for (const auto& [x, y] : differences(holder(0, position), holder(1, position))) {
             EXPECT_FALSE(inCamArea(x, y)) << "frame " << position + 1 << " at " << x << "," << y;
         }
 }
 
-TEST(frame_drawing, AtRestTheSettingsDifferOnlyWhereTheMemberStands) {
+TEST(FrameDrawing, AtRestTheSettingsDifferOnlyWhereTheMemberStands) {
     const auto& c = m::calibration();
     for (int position = 0; position <= m::kLastRestPosition; ++position) {
         for (const auto& [x, y] : differences(holder(0, position), holder(1, position))) {
@@ -222,7 +220,7 @@ TEST(frame_drawing, AtRestTheSettingsDifferOnlyWhereTheMemberStands) {
     }
 }
 
-TEST(frame_drawing, ValveTravelFromThePixels) {
+TEST(FrameDrawing, ValveTravelFromThePixels) {
     struct Case {
         int set;
         int peakTravel;
@@ -244,7 +242,7 @@ TEST(frame_drawing, ValveTravelFromThePixels) {
     }
 }
 
-TEST(frame_drawing, LobeTurnsCounterClockwiseTwentyDegreesPerFrame) {
+TEST(FrameDrawing, LobeTurnsCounterClockwiseTwentyDegreesPerFrame) {
     for (int set = 0; set < m::kSettings; ++set)
         for (int position = 0; position < m::kPositions; ++position) {
             const int next = (position + 1) % m::kPositions;
