@@ -44,9 +44,4 @@ int AnimationState::tick() {
     return l + kFramesPerSet * hl;
 }
 
-bool AnimationState::invariantsHold() const {
-    const bool flagsValid = (m == 0 || m == 1) && (mm == 0 || mm == 1) && !(m == 1 && mm == 1);
-    return l >= 0 && l < kFramesPerSet && (hl == 0 || hl == 1) && flagsValid && n >= kStepBack && n <= kRunForward;
-}
-
 } // namespace drovane
