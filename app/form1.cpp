@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -49,6 +50,9 @@ void Form1::Delay() {
 void Form1::quit() {
     services_.clear();
     services_.end();
+    // end() never returns, but the compiler cannot see that through the
+    // virtual call; should a window system break that promise, stop here.
+    std::abort();
 }
 
 void Form1::Form_Close() { quit(); }

@@ -49,7 +49,7 @@ private:
     // The pause after each frame: k counts, then one event pass.
     void Delay();
     // Clears the window's own surface and ends the program at once.
-    void quit();
+    [[noreturn]] void quit();
 
     WindowServices& services_;
     Counter& counter_;
