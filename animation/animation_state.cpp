@@ -32,11 +32,16 @@ int AnimationState::tick() {
         n = kStopped;
     }
     if (n == kStepForward) {
+        // With at most one flag set, l + 1 - m - mm is already 0 or more; the
+        // whole set added keeps the dividend non-negative whatever the flags
+        // hold (% keeps a negative dividend's sign) and moves nothing.
         l = wrap(l + 1 - m - mm + kFramesPerSet);
         mm = 0;
         m = 0;
         n = kStopped;
     }
+    // After the commands n is kStopped or kRunning; a run's step is n itself,
+    // one frame forward, only because kRunning is 1.
     if (m == 0 && n != kStopped)
         l = wrap(l + n);
     if (m == 1)
