@@ -15,6 +15,8 @@ std::span<const std::uint8_t> holderBitmap(int holder, std::span<const StoredBit
     throw std::out_of_range("frame holder " + std::to_string(holder) + ": no bitmap " + wanted + " in the program");
 }
 
-Frame holderFrame(int holder, std::span<const StoredBitmap> stored) { return decodeFrame(holderBitmap(holder, stored)); }
+Frame holderFrame(int holder, std::span<const StoredBitmap> stored) {
+    return decodeFrame(holderBitmap(holder, stored));
+}
 
 } // namespace drovane::frame_set

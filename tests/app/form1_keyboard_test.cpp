@@ -99,7 +99,8 @@ TEST_P(Quitting, EndsTheAnimationWithNothingAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Quitting,
-                         testing::Values(QuitCase{"escape", [](Form1& form) { form.Picture1_KeyPress(Form1::kEscape); }},
+                         testing::Values(QuitCase{"escape",
+                                                  [](Form1& form) { form.Picture1_KeyPress(Form1::kEscape); }},
                                          QuitCase{"a double click",
                                                   [](Form1& form) {
                                                       form.Picture1_Click();
