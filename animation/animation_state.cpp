@@ -32,21 +32,21 @@ int AnimationState::tick() {
         n = kStopped;
     }
     if (n == kStepForward) {
+        // With at most one flag set, l + 1 - m - mm is already 0 or more; the
+        // whole set added keeps the dividend non-negative whatever the flags
+        // hold (% keeps a negative dividend's sign) and moves nothing.
         l = wrap(l + 1 - m - mm + kFramesPerSet);
         mm = 0;
         m = 0;
         n = kStopped;
     }
+    // After the commands n is kStopped or kRunning; a run's step is n itself,
+    // one frame forward, only because kRunning is 1.
     if (m == 0 && n != kStopped)
         l = wrap(l + n);
     if (m == 1)
         l = wrap(l + kOneBack);
     return l + kFramesPerSet * hl;
-}
-
-bool AnimationState::invariantsHold() const {
-    const bool flagsValid = (m == 0 || m == 1) && (mm == 0 || mm == 1) && !(m == 1 && mm == 1);
-    return l >= 0 && l < kFramesPerSet && (hl == 0 || hl == 1) && flagsValid && n >= kStepBack && n <= kRunForward;
 }
 
 } // namespace drovane

@@ -32,9 +32,6 @@ struct AnimationState {
     // Applies the pending command and moves one step; returns the frame to
     // show, l + 18 * hl.
     int tick();
-
-    // True when l, hl, m, mm and n hold values a tick can work with.
-    bool invariantsHold() const;
 };
 
 } // namespace drovane

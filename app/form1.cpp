@@ -1,20 +1,19 @@
 #include "form1.h"
 
-#include "frame_bitmap.h"
-
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
 namespace drovane {
 
-Form1::Form1(WindowServices& window, Counter& counter, std::span<const frame_set::StoredBitmap> bitmaps)
-    : window_(window), counter_(counter) {
+Form1::Form1(WindowServices& services, Counter& counter, std::span<const frame_set::StoredBitmap> bitmaps)
+    : services_(services), counter_(counter) {
     for (int holder = 1; holder <= kFrameCount; ++holder) {
         try {
-            images_[holder - 1] = window_.makePicture(decodeFrame(frame_set::holderBitmap(holder, bitmaps)));
+            images_[holder - 1] = services_.makePicture(frame_set::holderFrame(holder, bitmaps));
         } catch (const std::exception& error) {
-            window_.fail("cannot load frame Image" + std::to_string(holder) + ": " + error.what());
+            services_.fail("cannot load frame Image" + std::to_string(holder) + ": " + error.what());
         }
     }
 }
@@ -23,11 +22,11 @@ const Picture& Form1::image(int holder) const { return *images_.at(static_cast<s
 
 void Form1::Form_Activate() {
     pic[0] = &image(1);
-    window_.showPicture(*pic[0]);
+    services_.showPicture(*pic[0]);
     // Input is live while loading: a click may turn scrub mode on for good.
     for (int i = 1; i < kFrameCount; ++i) {
         pic[i] = &image(i + 1);
-        window_.processEvents();
+        services_.processEvents();
     }
     state.n = AnimationState::kRunning;
     state.k = kStartPause;
@@ -36,20 +35,24 @@ void Form1::Form_Activate() {
     for (;;) {
         const int i = state.tick();
         if (i < 0 || i >= kFrameCount)
-            window_.fail("frame index " + std::to_string(i) + " is outside the frame table 0..35");
-        window_.showPicture(*pic[i]);
+            services_.fail("frame index " + std::to_string(i) + " is outside the frame table 0.." +
+                           std::to_string(kFrameCount - 1));
+        services_.showPicture(*pic[i]);
         Delay();
     }
 }
 
 void Form1::Delay() {
     counter_.count(pauseCounts(state.k));
-    window_.processEvents();
+    services_.processEvents();
 }
 
 void Form1::quit() {
-    window_.clear();
-    window_.end();
+    services_.clear();
+    services_.end();
+    // end() never returns, but the compiler cannot see that through the
+    // virtual call; should a window system break that promise, stop here.
+    std::abort();
 }
 
 void Form1::Form_Close() { quit(); }
@@ -67,7 +70,7 @@ void Form1::Picture1_KeyPress(std::int16_t keyAscii) {
     if (typed == u'*' || typed == u'.')
         state.n = AnimationState::kStepForward;
     if (typed == u' ')
-        state.hl = static_cast<std::int16_t>((state.hl + 1) % 2);
+        state.hl = static_cast<std::int16_t>((state.hl + 1) % frame_set::kSetCount);
 }
 
 void Form1::Picture1_Click() {
@@ -90,8 +93,8 @@ void Form1::Picture1_MouseMove(std::int16_t /*button*/, std::int16_t /*shift*/, 
     if (state.nm == 0) {
         const float speed = x * kSpeedFactor * y;
         if (!std::isfinite(speed))
-            window_.fail("mouse speed " + std::to_string(x) + " x 70 x " + std::to_string(y) +
-                         " overflows or is not a number");
+            services_.fail("mouse speed " + std::to_string(x) + " x 70 x " + std::to_string(y) +
+                           " overflows or is not a number");
         state.k = speed;
     } else {
         state.k = kScrubPause;

@@ -11,18 +11,23 @@
 
 namespace drovane {
 
+// The tick steps through the positions of one set; the frame table holds the
+// sets one after the other.
+static_assert(AnimationState::kFramesPerSet == frame_set::kFramesPerSet,
+              "the animation and the frame set disagree on the frames per set");
+
 // The main window: it owns the animation state, the 36 frame holders and the
 // frame table, and handles the events of its picture surface.
 class Form1 : public WindowEvents {
 public:
-    static constexpr int kFrameCount = 36;
+    static constexpr int kFrameCount = frame_set::kHolderCount;
     static constexpr float kStartPause = 1'000'000;
     static constexpr float kScrubPause = 80'000;
     static constexpr float kSpeedFactor = 70;
 
     // Makes the holders' pictures from the program's frame bitmaps; a frame
     // that cannot be decoded is fatal.
-    Form1(WindowServices& window, Counter& counter,
+    Form1(WindowServices& services, Counter& counter,
           std::span<const frame_set::StoredBitmap> bitmaps = frame_set::storedBitmaps());
 
     AnimationState state;
@@ -44,9 +49,9 @@ private:
     // The pause after each frame: k counts, then one event pass.
     void Delay();
     // Clears the window's own surface and ends the program at once.
-    void quit();
+    [[noreturn]] void quit();
 
-    WindowServices& window_;
+    WindowServices& services_;
     Counter& counter_;
     std::array<std::unique_ptr<Picture>, kFrameCount> images_; // Image1 .. Image36
 };

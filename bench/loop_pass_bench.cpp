@@ -2,7 +2,6 @@
 // frame put on the screen, and one event pass. Run it on a real display
 // (the benchmark script starts Xvfb).
 #include "animation_state.h"
-#include "frame_bitmap.h"
 #include "frame_set.h"
 #include "qt_window_services.h"
 
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
     window.show(events);
     std::array<std::unique_ptr<drovane::Picture>, drovane::frame_set::kHolderCount> pictures;
     for (int holder = 1; holder <= drovane::frame_set::kHolderCount; ++holder)
-        pictures[holder - 1] = window.makePicture(drovane::decodeFrame(drovane::frame_set::holderBitmap(holder)));
+        pictures[holder - 1] = window.makePicture(drovane::frame_set::holderFrame(holder));
     for (int i = 0; i < 200; ++i) // let the window map and settle
         window.processEvents();
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "asset_name.h"
+#include "frame.h"
+#include "frame_holders.h"
 
 #include <cstdint>
 #include <span>
@@ -25,6 +26,10 @@ std::span<const StoredBitmap> storedBitmaps();
 // never by its place in `stored`. Throws std::out_of_range when the number is
 // outside 1..36 or no bitmap carries it.
 std::span<const std::uint8_t> holderBitmap(int holder, std::span<const StoredBitmap> stored = storedBitmaps());
+
+// The frame of holder `holder`, decoded from its bitmap in `stored`. Throws as
+// holderBitmap does, and FrameFormatError when that bitmap is not a frame.
+Frame holderFrame(int holder, std::span<const StoredBitmap> stored = storedBitmaps());
 
 } // namespace frame_set
 } // namespace drovane

@@ -29,8 +29,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void activateOnce();
-
     WindowEvents& events_;
     PictureSurface* picture1_;
     bool activated_ = false;

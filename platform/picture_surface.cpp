@@ -52,6 +52,8 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
 
 void PictureSurface::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
+    // Escape types only a control character, and Qt lets a platform or input
+    // method leave such a key's text empty; the program must still see 27.
     if (text.isEmpty() && event->key() == Qt::Key_Escape) {
         events_.Picture1_KeyPress(WindowEvents::kEscape);
         return;

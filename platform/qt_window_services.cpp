@@ -37,6 +37,8 @@ void QtWindowServices::showPicture(const Picture& picture) {
 void QtWindowServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void QtWindowServices::clear() {
+    // The window's own surface holds nothing but its background, so painting
+    // it afresh, at once, is what erasing it amounts to.
     if (window_)
         window_->repaint();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <string>
 
@@ -18,6 +20,13 @@ inline std::string testName(const std::string& description) {
         }
     }
     return name;
+}
+
+// Names a table case's test after its `what`: pass caseName<Case> as the last
+// argument of INSTANTIATE_TEST_SUITE_P.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    return testName(info.param.what);
 }
 
 } // namespace drovane

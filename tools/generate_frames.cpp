@@ -1,7 +1,7 @@
 // Redraws the 36 frame assets from the mechanism model:
 //   generate_frames DIR   writes DIR/image01.bmp .. DIR/image36.bmp
-#include "asset_name.h"
 #include "frame_bitmap.h"
+#include "frame_holders.h"
 #include "mechanism.h"
 #include "mechanism_drawing.h"
 

@@ -7,7 +7,6 @@ packages=(
   cmake ninja-build g++ make
   qt6-base-dev libgl-dev   # the window
   libgtest-dev             # tests
-  zlib1g-dev               # the contact sheet's PNG
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
 )
 

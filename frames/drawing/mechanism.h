@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_holders.h"
 #include "geometry.h"
 
 namespace drovane::mechanism {
@@ -10,8 +11,8 @@ namespace drovane::mechanism {
 // the valve open. M slides to a different place along the levers for each
 // setting, which changes the lift.
 
-inline constexpr int kPositions = 18;  // cam angles per turn, one per frame
-inline constexpr int kSettings = 2;    // 0: large valve lift, 1: small
+inline constexpr int kPositions = frame_set::kFramesPerSet;  // cam angles per turn, one per frame
+inline constexpr int kSettings = frame_set::kSetCount;       // 0: large valve lift, 1: small
 inline constexpr double kCamStepDegrees = 20.0;
 inline constexpr int kPeakPosition = 13;      // the lobe's peak points at the roller
 inline constexpr int kLastRestPosition = 8;   // 0..8: roller on the base circle

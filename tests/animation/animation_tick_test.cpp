@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace drovane {
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"stopped stays", state(5, 0, 0, S::kStopped), 5, 5, 0, 0, S::kStopped},
         TickCase{"small-lift set shows the second half", state(17, 0, 0, S::kStopped, 1), 35, 17, 0, 0, S::kStopped},
         TickCase{"small-lift set wraps within its half", state(17, 0, 0, S::kRunning, 1), 18, 0, 0, 0, S::kRunning}),
-    [](const testing::TestParamInfo<TickCase>& info) { return testName(info.param.what); });
+    caseName<TickCase>);
 
 TEST(Tick, StartRunShowsOneTwoThreeAndRepeatsAfterTheLastFrame) {
     AnimationState s = state(0, 0, 0, S::kRunning);
@@ -77,17 +79,27 @@ TEST(Tick, SecondStepAfterStoppingABackwardRunMovesForward) {
     EXPECT_EQ(s.tick(), 10);
 }
 
+// The (m, mm) pairs a state may hold: never both flags at once.
+constexpr std::pair<std::int16_t, std::int16_t> kRunFlags[] = {{0, 0}, {1, 0}, {0, 1}};
+
+// The invariants of the animation state, written out here rather than taken
+// from the code under test.
+bool invariantsHold(const AnimationState& s) {
+    return s.l >= 0 && s.l < 18 && (s.hl == 0 || s.hl == 1) &&
+           std::ranges::find(kRunFlags, std::pair{s.m, s.mm}) != std::end(kRunFlags) && s.n >= -2 && s.n <= 3;
+}
+
 // Every state a handler can leave behind, with every command: the tick keeps
 // the invariants and never yields an index outside the frame table.
 TEST(Tick, KeepsInvariantsFromEveryValidState) {
     for (std::int16_t hl = 0; hl <= 1; ++hl)
         for (std::int16_t l = 0; l < 18; ++l)
-            for (const auto& [m, mm] : {std::pair<std::int16_t, std::int16_t>{0, 0}, {1, 0}, {0, 1}})
+            for (const auto& [m, mm] : kRunFlags)
                 for (std::int16_t n = S::kStepBack; n <= S::kRunForward; ++n) {
                     AnimationState s = state(l, m, mm, n, hl);
-                    ASSERT_TRUE(s.invariantsHold());
+                    ASSERT_TRUE(invariantsHold(s));
                     const int shown = s.tick();
-                    ASSERT_TRUE(s.invariantsHold()) << "l=" << l << " m=" << m << " mm=" << mm << " n=" << n;
+                    ASSERT_TRUE(invariantsHold(s)) << "l=" << l << " m=" << m << " mm=" << mm << " n=" << n;
                     ASSERT_TRUE(s.n == S::kStopped || s.n == S::kRunning);
                     ASSERT_GE(shown, 0);
                     ASSERT_LE(shown, 35);

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"an upper case letter is ignored", u'S', 1, 0},
                     KeyCase{"a digit is ignored", u'2', 1, 0}, KeyCase{"return is ignored", u'\r', 1, 0},
                     KeyCase{"a non ASCII character is ignored", u'\u00f7', 1, 0}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return testName(info.param.what); });
+    caseName<KeyCase>);
 
 TEST(KeyboardInTheLoop, TheLastCommandBeforeATickWins) {
     ScriptedRun run;
@@ -85,21 +85,29 @@ TEST(Quitting, EscapeWhileLoadingEndsBeforeAnyTick) {
     EXPECT_EQ(ending.framesShown, 1u);
 }
 
-TEST(Quitting, EscapeDoubleClickAndACloseRequestEndTheAnimationWithNothingAfter) {
-    const std::vector<std::function<void(Form1&)>> ways{
-        [](Form1& form) { form.Picture1_KeyPress(Form1::kEscape); },
-        [](Form1& form) {
-            form.Picture1_Click();
-            form.Picture1_DblClick();
-        },
-        [](Form1& form) { form.Form_Close(); },
-    };
-    for (std::size_t way = 0; way < ways.size(); ++way) {
-        const Ending ending = endIn(kLoadingPasses + 4, ways[way]);
-        EXPECT_EQ(ending.tail, (std::vector<std::string>{"clear", "end"})) << "way " << way;
-        EXPECT_EQ(ending.framesShown, 5u) << "way " << way;
-    }
+struct QuitCase {
+    const char* what;
+    void (*quit)(Form1&);
+};
+
+class Quitting : public testing::TestWithParam<QuitCase> {};
+
+TEST_P(Quitting, EndsTheAnimationWithNothingAfter) {
+    const Ending ending = endIn(kLoadingPasses + 4, GetParam().quit);
+    EXPECT_EQ(ending.tail, (std::vector<std::string>{"clear", "end"}));
+    EXPECT_EQ(ending.framesShown, 5u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, Quitting,
+                         testing::Values(QuitCase{"escape",
+                                                  [](Form1& form) { form.Picture1_KeyPress(Form1::kEscape); }},
+                                         QuitCase{"a double click",
+                                                  [](Form1& form) {
+                                                      form.Picture1_Click();
+                                                      form.Picture1_DblClick();
+                                                  }},
+                                         QuitCase{"a close request", [](Form1& form) { form.Form_Close(); }}),
+                         caseName<QuitCase>);
 
 } // namespace
 } // namespace drovane

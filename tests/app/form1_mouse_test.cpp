@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kFirstTickPass, click()}, {kFirstTickPass + 1, key('-')}, {kFirstTickPass + 3, click()}},
                   {2, 3, 1, 18, 1},
                   "count 1000001"}),
-    [](const testing::TestParamInfo<MouseCase>& info) { return testName(info.param.what); });
+    caseName<MouseCase>);
 
 TEST(MouseSpeed, IsTheProductOfThePositionAndSeventy) {
     ScriptedRun run;

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, Form1Delay,
                          testing::Values(PauseCase{"negative", -1.0f, "count 0"}, PauseCase{"zero", 0.0f, "count 1"},
                                          PauseCase{"a fraction", 2.5f, "count 3"},
                                          PauseCase{"the start", 1'000'000.0f, "count 1000001"}),
-                         [](const testing::TestParamInfo<PauseCase>& info) { return testName(info.param.what); });
+                         caseName<PauseCase>);
 
 TEST(PauseCounts, HugeAndInvalidPausesStayDefined) {
     EXPECT_EQ(pauseCounts(3.0e38f), std::numeric_limits<std::int64_t>::max());

@@ -1,7 +1,5 @@
 #include "scripted_window.h"
 
-#include "frame.h"
-#include "frame_bitmap.h"
 #include "frame_set.h"
 
 #include <stdexcept>
@@ -14,11 +12,11 @@ struct ScriptedPicture : Picture {
     int holder;
 };
 
-int holderShowing(const Frame& frame) {
+int holderOf(const Frame& frame) {
     static const std::vector<Frame> frames = [] {
         std::vector<Frame> decoded;
         for (int holder = 1; holder <= frame_set::kHolderCount; ++holder)
-            decoded.push_back(decodeFrame(frame_set::holderBitmap(holder)));
+            decoded.push_back(frame_set::holderFrame(holder));
         return decoded;
     }();
     for (std::size_t i = 0; i < frames.size(); ++i)
@@ -36,7 +34,7 @@ void ScriptedWindow::activate(Form1& form, int lastPass) {
 }
 
 std::unique_ptr<Picture> ScriptedWindow::makePicture(const Frame& frame) {
-    return std::make_unique<ScriptedPicture>(holderShowing(frame));
+    return std::make_unique<ScriptedPicture>(holderOf(frame));
 }
 
 void ScriptedWindow::showPicture(const Picture& picture) {

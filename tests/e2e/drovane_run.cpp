@@ -2,7 +2,6 @@
 
 #include "x_session.h"
 
-#include "frame_bitmap.h"
 #include "frame_set.h"
 
 #include <stdexcept>
@@ -19,7 +18,7 @@ const std::unordered_map<std::string, int>& framePictures() {
     static const std::unordered_map<std::string, int> pictures = [] {
         std::unordered_map<std::string, int> byPicture;
         for (int holder = 1; holder <= frame_set::kHolderCount; ++holder) {
-            const Frame frame = decodeFrame(frame_set::holderBitmap(holder));
+            const Frame frame = frame_set::holderFrame(holder);
             std::string picture;
             picture.reserve(static_cast<std::size_t>(Frame::kWidth) * Frame::kHeight);
             for (int y = 0; y < Frame::kHeight; ++y) {

@@ -11,9 +11,8 @@ namespace {
 
 using namespace drovane;
 
-// Suite named after the file so `ctest -R frame_assets` finds it.
 // The committed bitmaps are exactly what the generator draws today.
-TEST(frame_assets, CompiledInBitmapsMatchTheDrawing) {
+TEST(FrameAssets, CompiledInBitmapsMatchTheDrawing) {
     for (int set = 0; set < mechanism::kSettings; ++set)
         for (int position = 0; position < mechanism::kPositions; ++position) {
             const int holder = set * frame_set::kFramesPerSet + position + 1;

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "frame bitmap: palette entry 0 (black) is 0x00FFFFFF, expected 0x00000000"},
         Malformed{"a grey palette entry", [](Bytes& b) { put32(b, 58, 0x00808080); },
                   "frame bitmap: palette entry 1 (white) is 0x00808080, expected 0x00FFFFFF"}),
-    [](const testing::TestParamInfo<Malformed>& info) { return testName(info.param.what); });
+    caseName<Malformed>);
 
 } // namespace
 } // namespace drovane

@@ -1,5 +1,4 @@
 #include "canvas.h"
-#include "frame_bitmap.h"
 #include "frame_set.h"
 #include "mechanism.h"
 
@@ -18,8 +17,6 @@ using namespace drovane;
 namespace m = drovane::mechanism;
 using std::numbers::pi;
 
-// Suite names start with the file's name so `ctest -R frame_drawing` finds them.
-
 constexpr int kPerSet = frame_set::kFramesPerSet;
 
 using Pixel = std::pair<int, int>;
@@ -28,7 +25,7 @@ const std::vector<Frame>& assets() {
     static const std::vector<Frame> frames = [] {
         std::vector<Frame> all;
         for (int holder = 1; holder <= frame_set::kHolderCount; ++holder)
-            all.push_back(decodeFrame(frame_set::holderBitmap(holder)));
+            all.push_back(frame_set::holderFrame(holder));
         return all;
     }();
     return frames;
@@ -121,7 +118,7 @@ bool eightConnected(const std::vector<Pixel>& pixels) {
     return seen.size() == all.size();
 }
 
-TEST(frame_drawing_canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
+TEST(Canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
     struct Case {
         Point a, b;
         Pixel first, last;
@@ -144,7 +141,7 @@ TEST(frame_drawing_canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
     }
 }
 
-TEST(frame_drawing_canvas, ClipsAtTheFrameEdge) {
+TEST(Canvas, ClipsAtTheFrameEdge) {
     Frame f;
     Canvas(f).line({-50, 10}, {Frame::kWidth + 50.0, 10});
     EXPECT_EQ(static_cast<int>(blackPixels(f).size()), Frame::kWidth);
@@ -152,7 +149,7 @@ TEST(frame_drawing_canvas, ClipsAtTheFrameEdge) {
     EXPECT_EQ(static_cast<int>(blackPixels(f).size()), Frame::kWidth);
 }
 
-TEST(frame_drawing_canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
+TEST(Canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
     for (const double r : {3.0, 9.0, 40.0}) {
         Frame f;
         const Point c{120.3, 130.7};
@@ -171,14 +168,14 @@ TEST(frame_drawing_canvas, CirclesAndArcsAreConnectedAndOnTheirRadius) {
     }
 }
 
-TEST(frame_drawing, AllFramesDiffer) {
+TEST(FrameDrawing, AllFramesDiffer) {
     const auto& f = assets();
     for (std::size_t i = 0; i < f.size(); ++i)
         for (std::size_t j = i + 1; j < f.size(); ++j)
             EXPECT_FALSE(f[i] == f[j]) << "holders " << i + 1 << " and " << j + 1;
 }
 
-TEST(frame_drawing, MarkerPixelAndNothingElseAtTheBottom) {
+TEST(FrameDrawing, MarkerPixelAndNothingElseAtTheBottom) {
     for (std::size_t i = 0; i < assets().size(); ++i) {
         EXPECT_TRUE(assets()[i].isBlack(m::kMarkerX, m::kMarkerY)) << "holder " << i + 1;
         for (const auto& [x, y] : blackPixels(assets()[i])) {
@@ -189,7 +186,7 @@ TEST(frame_drawing, MarkerPixelAndNothingElseAtTheBottom) {
     }
 }
 
-TEST(frame_drawing, RestFramesDifferOnlyInsideTheCamArea) {
+TEST(FrameDrawing, RestFramesDifferOnlyInsideTheCamArea) {
     for (int set = 0; set < m::kSettings; ++set)
         for (int position = 1; position <= m::kLastRestPosition; ++position)
             for (const auto& [x, y] : differences(holder(set, 0), holder(set, position))) {
@@ -197,14 +194,14 @@ TEST(frame_drawing, RestFramesDifferOnlyInsideTheCamArea) {
             }
 }
 
-TEST(frame_drawing, CamAreaIsTheSameInBothSettings) {
+TEST(FrameDrawing, CamAreaIsTheSameInBothSettings) {
     for (int position = 0; position < m::kPositions; ++position)
         for (const auto& [x, y] : differences(holder(0, position), holder(1, position))) {
             EXPECT_FALSE(inCamArea(x, y)) << "frame " << position + 1 << " at " << x << "," << y;
         }
 }
 
-TEST(frame_drawing, AtRestTheSettingsDifferOnlyWhereTheMemberStands) {
+TEST(FrameDrawing, AtRestTheSettingsDifferOnlyWhereTheMemberStands) {
     const auto& c = m::calibration();
     for (int position = 0; position <= m::kLastRestPosition; ++position) {
         for (const auto& [x, y] : differences(holder(0, position), holder(1, position))) {
@@ -220,7 +217,7 @@ TEST(frame_drawing, AtRestTheSettingsDifferOnlyWhereTheMemberStands) {
     }
 }
 
-TEST(frame_drawing, ValveTravelFromThePixels) {
+TEST(FrameDrawing, ValveTravelFromThePixels) {
     struct Case {
         int set;
         int peakTravel;
@@ -242,7 +239,7 @@ TEST(frame_drawing, ValveTravelFromThePixels) {
     }
 }
 
-TEST(frame_drawing, LobeTurnsCounterClockwiseTwentyDegreesPerFrame) {
+TEST(FrameDrawing, LobeTurnsCounterClockwiseTwentyDegreesPerFrame) {
     for (int set = 0; set < m::kSettings; ++set)
         for (int position = 0; position < m::kPositions; ++position) {
             const int next = (position + 1) % m::kPositions;

@@ -1,4 +1,3 @@
-#include "frame_bitmap.h"
 #include "frame_set.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,7 @@ TEST(FrameSet, HolderNumbersOutsideTheSetAreRefused) {
 
 TEST(FrameSet, EveryHolderOfTheProgramDecodes) {
     for (int holder = 1; holder <= frame_set::kHolderCount; ++holder)
-        EXPECT_NO_THROW(decodeFrame(frame_set::holderBitmap(holder))) << frame_set::assetName(holder);
+        EXPECT_NO_THROW(frame_set::holderFrame(holder)) << frame_set::assetName(holder);
 }
 
 } // namespace

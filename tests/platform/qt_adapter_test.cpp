@@ -1,6 +1,5 @@
 #include "form1.h"
 #include "form_window.h"
-#include "frame_bitmap.h"
 #include "frame_set.h"
 #include "picture_surface.h"
 #include "qt_picture.h"
@@ -102,7 +101,7 @@ TEST_F(QtAdapter, PictureSurfaceSpansTheTopAndHoldsTheFocus) {
 
 TEST_F(QtAdapter, AGrabOfTheWindowIsTheFrameShown) {
     for (const int holder : {1, 14, 36}) {
-        const Frame frame = decodeFrame(frame_set::holderBitmap(holder));
+        const Frame frame = frame_set::holderFrame(holder);
         const auto picture = services.makePicture(frame);
         services.showPicture(*picture);
         const QImage grab = form().grab().toImage();
@@ -118,13 +117,13 @@ TEST_F(QtAdapter, AGrabOfTheWindowIsTheFrameShown) {
 // Only the part of the picture that changes is painted again, so that part
 // must hold every pixel that differs.
 TEST(QtPictureDifference, CoversEveryChangedPixelAndNothingWhenTheSame) {
-    const Frame one = decodeFrame(frame_set::holderBitmap(1));
+    const Frame one = frame_set::holderFrame(1);
     Frame dotted = one;
     dotted.setBlack(249, 0, !one.isBlack(249, 0));
     dotted.setBlack(0, 279, !one.isBlack(0, 279));
     const std::vector<std::pair<Frame, Frame>> pairs{
-        {one, decodeFrame(frame_set::holderBitmap(2))},
-        {decodeFrame(frame_set::holderBitmap(14)), decodeFrame(frame_set::holderBitmap(32))},
+        {one, frame_set::holderFrame(2)},
+        {frame_set::holderFrame(14), frame_set::holderFrame(32)},
         {one, dotted},
     };
     for (const auto& [before, after] : pairs) {
