@@ -12,7 +12,14 @@
 
 namespace drovane {
 
-QtWindowServices::QtWindowServices() = default;
+QtWindowServices::QtWindowServices() {
+    // Each pointer movement must reach the program, in order: in scrub mode the
+    // direction of a step is that of the last movement against the one before.
+    // The xcb platform drops every queued movement but the last one unless this
+    // is off, and turns it on itself when the application starts.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
 QtWindowServices::~QtWindowServices() = default;
 
 void QtWindowServices::show(WindowEvents& events) {

@@ -8,7 +8,8 @@ namespace drovane {
 
 class FormWindow;
 
-// The window services on Qt Widgets. Needs a QApplication.
+// The window services on Qt Widgets. Needs a QApplication, made before them:
+// they change how its platform queues pointer movements.
 class QtWindowServices : public WindowServices {
 public:
     QtWindowServices();

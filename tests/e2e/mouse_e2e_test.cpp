@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace drovane::e2e {
 namespace {
 
@@ -78,6 +80,40 @@ INSTANTIATE_TEST_SUITE_P(SavedRuns, Scrubbing,
                          testing::Values(ScrubCase{"the start run", 0, 1}, ScrubCase{"after plus", XK_plus, 1},
                                          ScrubCase{"after minus", XK_minus, -1}),
                          caseName<ScrubCase>);
+
+// Each movement reaches the program, in order, however many arrive during one
+// pause: down and then a little up within one pause steps back, the last
+// movement being upwards against the one before it. Seeing only the last
+// position would step forward instead.
+TEST(ScrubbingQuickly, TwoMovementsInOnePauseStepByTheLastOne) {
+    DrovaneRun run;
+    ASSERT_TRUE(run.paceAt(60, 100));
+    run.click();
+    run.pointAt(60, 60);
+    int holder = run.settle();
+    ASSERT_NE(holder, 0) << "the first movement did not stop the run";
+
+    // A pair that straddles the end of a pause steps forward and then back,
+    // ending where it started: then it is tried again.
+    constexpr int kTries = 10;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        // 5 ms apart, the pause being 80 ms.
+        run.pointAt(60, 100);
+        std::this_thread::sleep_for(5ms);
+        run.pointAt(60, 96);
+        const int after = run.settle();
+        ASSERT_NE(after, stepped(holder, 1)) << "only the last of the two movements was seen";
+        if (after == stepped(holder, -1)) {
+            return;
+        }
+        ASSERT_EQ(after, holder) << "attempt " << attempt;
+        // Back up to the start, which steps back one frame.
+        run.pointAt(60, 60);
+        holder = run.settledChangeFrom(holder);
+        ASSERT_NE(holder, 0);
+    }
+    FAIL() << "the two movements never fell within one pause in " << kTries << " attempts";
+}
 
 } // namespace
 } // namespace drovane::e2e
