@@ -6,7 +6,7 @@
 namespace drovane::icon {
 
 // The icon files under desktop/icons, laid out as the hicolor theme wants them.
-inline constexpr std::array kPixelSizes{16, 24, 32, 48, 64, 128, 256};
+inline constexpr std::array kPixelSizes{DROVANE_ICON_SIZES};
 
 inline std::string pngPath(int pixels) {
     const std::string size = std::to_string(pixels);
