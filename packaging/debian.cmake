@@ -4,10 +4,13 @@ set(CPACK_PACKAGE_NAME drovane)
 set(CPACK_PACKAGE_VENDOR "drovane developers")
 set(CPACK_PACKAGE_CONTACT "drovane developers <developers@drovane.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animation of a cam-driven valve mechanism")
-set(CPACK_PACKAGE_DESCRIPTION
-    "An endless animation of a mechanical drawing: a cam-driven valve mechanism in 36 black-and-white frames, \
-two sets of 18 for a large and a small valve lift. The keyboard runs it backwards or forwards, steps it, stops \
-it and switches between the sets; the mouse sets the speed or scrubs through the frames.")
+# Lines under 80 columns, as dpkg shows them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "An endless animation of a mechanical drawing: a cam-driven valve mechanism\n"
+  "in 36 black-and-white frames, two sets of 18 for a large and a small valve\n"
+  "lift. The keyboard runs it backwards or forwards, steps it, stops it and\n"
+  "switches between the sets; the mouse sets the speed or scrubs through the\n"
+  "frames.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # Directories 0755 whatever the builder's umask.
