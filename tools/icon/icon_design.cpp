@@ -37,6 +37,17 @@ constexpr int kCornerSteps = 8;
 constexpr int kSetting = 0;
 constexpr int kPosition = m::kPeakPosition;
 
+// A point of the model, whatever type the model keeps it in.
+template <class ModelPoint>
+Point from(const ModelPoint& p) {
+    return {p.x, p.y};
+}
+
+// The point at `radius` from `centre` in direction `angle`, counter-clockwise on screen.
+Point polar(Point centre, double radius, double angle) {
+    return {centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)};
+}
+
 // The point of the line from `a` to `b` at x = kCutX.
 Point cutAt(Point a, Point b) {
     const double t = (kCutX - a.x) / (b.x - a.x);
@@ -55,7 +66,7 @@ std::vector<Shape> mechanismShapes() {
     };
 
     // Long lever on its post.
-    const Point q = m::kLongPivot;
+    const Point q = from(m::kLongPivot);
     const double reach = m::kValveX - q.x;
     const Point leftEnd{q.x + reach * std::cos(pose.longAngle), q.y - reach * std::sin(pose.longAngle)};
     bar({q, {q.x, q.y + kPostStub}}, 9.0);
@@ -63,22 +74,23 @@ std::vector<Shape> mechanismShapes() {
     disc(q, 3.0, kPaper, std::nullopt, 0.0);
 
     // Arc-shaped member between the levers.
-    bar({pose.memberTop, pose.memberBottom}, 2.0 * m::kMemberEndRadius);
+    bar({from(pose.memberTop), from(pose.memberBottom)}, 2.0 * m::kMemberEndRadius);
 
     // Roller lever.
-    bar({cutAt(m::kFollowerPivot, pose.roller), pose.roller}, 2.0 * m::kFollowerHalfWidth);
+    const Point roller = from(pose.roller);
+    bar({cutAt(from(m::kFollowerPivot), roller), roller}, 2.0 * m::kFollowerHalfWidth);
 
     // Cam with its shaft, and the roller it lifts.
     std::vector<Point> profile;
     const double lobeHeight = m::calibration().lobeHeight;
     for (int i = 0; i < kCamSamples; ++i) {
         const double psi = -kPi + 2.0 * kPi * i / kCamSamples;
-        profile.push_back(polar(m::kCamCentre, m::camRadius(psi, lobeHeight), pose.lobeAngle + psi));
+        profile.push_back(polar(from(m::kCamCentre), m::camRadius(psi, lobeHeight), pose.lobeAngle + psi));
     }
     shapes.push_back({Shape::Kind::Polygon, std::move(profile), 0.0, kInk, std::nullopt, 0.0});
-    disc(m::kCamCentre, m::kShaftRadius, kPaper, std::nullopt, 0.0);
-    disc(pose.roller, m::kRollerRadius, kPaper, kInk, 4.0);
-    disc(pose.roller, 2.5, kInk, std::nullopt, 0.0);
+    disc(from(m::kCamCentre), m::kShaftRadius, kPaper, std::nullopt, 0.0);
+    disc(roller, m::kRollerRadius, kPaper, kInk, 4.0);
+    disc(roller, 2.5, kInk, std::nullopt, 0.0);
     return shapes;
 }
 
