@@ -1,5 +1,6 @@
 // drovane: an endless animation of a cam-driven valve mechanism.
 #include "busy_counter.h"
+#include "desktop_identity.h"
 #include "form1.h"
 #include "qt_window_services.h"
 
@@ -10,6 +11,7 @@ int main(int /*argc*/, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    drovane::applyDesktopIdentity();
 
     drovane::QtWindowServices window;
     drovane::BusyCounter counter;

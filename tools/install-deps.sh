@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing drovane needs on Debian 12,
-# skipping the apt work when everything is already there.
+# Installs what building and running drovane needs on Debian 12, skipping the
+# apt work when everything is already there:
+#   install-deps.sh run       the program alone (make run)
+#   install-deps.sh package   the program and the .deb (make package)
+#   install-deps.sh [test]    everything the tests, benchmarks and tools need too
 set -euo pipefail
 
-packages=(
+run_packages=(
   cmake ninja-build g++ make
   qt6-base-dev libgl-dev   # the window
+)
+package_packages=(
+  dpkg-dev file            # CPack's .deb and its dependencies (dpkg-shlibdeps)
+)
+test_packages=(
   libgtest-dev             # tests
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
+  desktop-file-utils appstream  # validators for the desktop entry and the metainfo
 )
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|package|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

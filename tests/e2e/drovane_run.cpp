@@ -99,6 +99,10 @@ std::optional<std::vector<unsigned long>> DrovaneRun::property32(const char* nam
     return x_->property32(window_, name);
 }
 
+std::optional<std::pair<std::string, std::string>> DrovaneRun::windowClass() const {
+    return x_->windowClass(window_);
+}
+
 unsigned long DrovaneRun::atom(const char* name) const { return x_->atom(name); }
 
 bool DrovaneRun::windowGone(Millis timeout) const { return x_->waitForNoWindow(kCaption, timeout); }

@@ -79,6 +79,8 @@ public:
     std::optional<WindowFacts> facts() const;
     std::optional<SizeHints> sizeHints() const;
     std::optional<std::vector<unsigned long>> property32(const char* name) const;
+    // WM_CLASS as instance and class name.
+    std::optional<std::pair<std::string, std::string>> windowClass() const;
     unsigned long atom(const char* name) const;
     bool windowGone(Millis timeout = kPatience) const;
 

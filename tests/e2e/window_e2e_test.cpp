@@ -53,5 +53,19 @@ TEST(Window, TakesTheWindowManagersCloseRequest) {
     EXPECT_NE(std::find(protocols->begin(), protocols->end(), run.atom("WM_DELETE_WINDOW")), protocols->end());
 }
 
+// Task bars and docks match the window to its desktop entry by the class and
+// show the icon the window carries.
+TEST(Window, CarriesTheApplicationIdAndAnIcon) {
+    DrovaneRun run;
+    const auto windowClass = run.windowClass();
+    ASSERT_TRUE(windowClass);
+    EXPECT_EQ(windowClass->second, DROVANE_APPLICATION_ID);
+    const auto icon = run.property32("_NET_WM_ICON");
+    ASSERT_TRUE(icon);
+    ASSERT_GE(icon->size(), 2U);
+    EXPECT_GT((*icon)[0], 0U) << "the first picture's width";
+    EXPECT_EQ((*icon)[0], (*icon)[1]) << "a square picture";
+}
+
 } // namespace
 } // namespace drovane::e2e

@@ -278,6 +278,16 @@ std::optional<std::vector<unsigned long>> XSession::property32(Window w, const c
     return items;
 }
 
+std::optional<std::pair<std::string, std::string>> XSession::windowClass(Window w) const {
+    XClassHint hint{};
+    if (!XGetClassHint(dpy_, w, &hint))
+        return std::nullopt;
+    std::pair<std::string, std::string> names{hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
 std::string XSession::pixels(Window w, int width, int height) const {
     XImage* image = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                               ZPixmap);

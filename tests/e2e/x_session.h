@@ -73,6 +73,8 @@ public:
     std::optional<XSizeHints> normalHints(Window w) const;
     // A 32-bit property's items, or nothing if it is not set.
     std::optional<std::vector<unsigned long>> property32(Window w, const char* name) const;
+    // WM_CLASS: instance name and class name, or nothing if it is not set.
+    std::optional<std::pair<std::string, std::string>> windowClass(Window w) const;
 
     // The area's pixels, one char per pixel: 'b' black, 'w' white, '?' other.
     // Empty when the window cannot be read (gone, unmapped).

@@ -1,0 +1,26 @@
+# `make package`: a .deb of everything `cmake --install` puts in place.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME drovane)
+set(CPACK_PACKAGE_VENDOR "drovane developers")
+set(CPACK_PACKAGE_CONTACT "drovane developers <developers@drovane.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animation of a cam-driven valve mechanism")
+# Lines under 80 columns, as dpkg shows them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "An endless animation of a mechanical drawing: a cam-driven valve mechanism\n"
+  "in 36 black-and-white frames, two sets of 18 for a large and a small valve\n"
+  "lift. The keyboard runs it backwards or forwards, steps it, stops it and\n"
+  "switches between the sets; the mouse sets the speed or scrubs through the\n"
+  "frames.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+# Directories 0755 whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# Run-time dependencies come from the libraries the program links (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Builds the .deb from a built tree into a scratch folder and checks what it
+# installs and what it depends on:
+#   check_deb.sh BUILD_DIR APPLICATION_ID "ICON SIZES"
+set -eu
+build=$1
+id=$2
+sizes=$3
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
+    cat "$scratch/cpack.log"
+    exit 1
+}
+deb=$(find "$scratch" -maxdepth 1 -name '*.deb')
+[ -n "$deb" ] || { echo "cpack made no .deb"; exit 1; }
+
+{
+    echo /usr/bin/drovane
+    echo "/usr/share/applications/$id.desktop"
+    echo /usr/share/doc/drovane/copyright
+    for size in $sizes; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"; done
+    echo "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+    echo "/usr/share/metainfo/$id.metainfo.xml"
+} | sort >"$scratch/expected"
+# Files only, as absolute paths; dpkg-deb -c lists "./usr/..." in the last column.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $NF); print $NF }' | sort >"$scratch/files"
+if ! diff -u "$scratch/expected" "$scratch/files"; then
+    echo "the .deb's files differ from the list above (- expected, + packaged)"
+    exit 1
+fi
+
+mode=$(dpkg-deb -c "$deb" | awk '$NF == "./usr/bin/drovane" { print $1 }')
+[ "$mode" = "-rwxr-xr-x" ] || { echo "/usr/bin/drovane has mode $mode"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+case "$depends" in
+    *libqt6widgets6*) ;;
+    *) echo "Depends lacks the Qt Widgets library: $depends"; exit 1 ;;
+esac
+echo "$(basename "$deb"): $(wc -c <"$deb") bytes, $(wc -l <"$scratch/files") files; Depends: $depends"

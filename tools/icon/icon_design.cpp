@@ -1,0 +1,156 @@
+#include "icon_design.h"
+
+#include "mechanism.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace drovane::icon {
+namespace {
+
+namespace m = mechanism;
+
+constexpr double kPi = 3.141592653589793;
+
+constexpr Colour kPaper{246, 244, 238};
+constexpr Colour kEdge{60, 60, 60};
+constexpr Colour kInk{20, 20, 20};
+
+// The plate: a rounded square inset from the icon's edge.
+constexpr double kPlateInset = 12.0;
+constexpr double kPlateCorner = 36.0;
+constexpr double kPlateEdgeWidth = 6.0;
+// Room between the plate's edge and the mechanism.
+constexpr double kContentInset = 26.0;
+
+// The icon shows the right part of the drawing, where the cam works, so the
+// cam stays big enough to read at 16 px: the levers are cut at this x (frame
+// pixels), the post below the long lever's pivot after kPostStub.
+constexpr double kCutX = 122.0;
+constexpr double kPostStub = 24.0;
+// No line thinner than this many pixels, so the small sizes keep their shapes.
+constexpr double kThinnestLinePixels = 1.25;
+constexpr int kCamSamples = 180;
+constexpr int kCornerSteps = 8;
+
+// The drawing the icon shows: the large lift, the lobe on the roller.
+constexpr int kSetting = 0;
+constexpr int kPosition = m::kPeakPosition;
+
+// A point of the model, whatever type the model keeps it in.
+template <class ModelPoint>
+Point from(const ModelPoint& p) {
+    return {p.x, p.y};
+}
+
+// The point at `radius` from `centre` in direction `angle`, counter-clockwise on screen.
+Point polar(Point centre, double radius, double angle) {
+    return {centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)};
+}
+
+// The point of the line from `a` to `b` at x = kCutX.
+Point cutAt(Point a, Point b) {
+    const double t = (kCutX - a.x) / (b.x - a.x);
+    return {kCutX, a.y + t * (b.y - a.y)};
+}
+
+// Parts in frame pixels before they are fitted onto the plate.
+std::vector<Shape> mechanismShapes() {
+    const m::Pose pose = m::pose(kSetting, kPosition);
+    std::vector<Shape> shapes;
+    const auto bar = [&shapes](std::vector<Point> points, double width) {
+        shapes.push_back({Shape::Kind::Polyline, std::move(points), 0.0, std::nullopt, kInk, width});
+    };
+    const auto disc = [&shapes](Point centre, double radius, Colour fill, std::optional<Colour> edge, double width) {
+        shapes.push_back({Shape::Kind::Circle, {centre}, radius, fill, edge, width});
+    };
+
+    // Long lever on its post.
+    const Point q = from(m::kLongPivot);
+    const double reach = m::kValveX - q.x;
+    const Point leftEnd{q.x + reach * std::cos(pose.longAngle), q.y - reach * std::sin(pose.longAngle)};
+    bar({q, {q.x, q.y + kPostStub}}, 9.0);
+    bar({cutAt(leftEnd, q), q}, 2.0 * m::kLongHalfWidth);
+    disc(q, 3.0, kPaper, std::nullopt, 0.0);
+
+    // Arc-shaped member between the levers.
+    bar({from(pose.memberTop), from(pose.memberBottom)}, 2.0 * m::kMemberEndRadius);
+
+    // Roller lever.
+    const Point roller = from(pose.roller);
+    bar({cutAt(from(m::kFollowerPivot), roller), roller}, 2.0 * m::kFollowerHalfWidth);
+
+    // Cam with its shaft, and the roller it lifts.
+    std::vector<Point> profile;
+    const double lobeHeight = m::calibration().lobeHeight;
+    for (int i = 0; i < kCamSamples; ++i) {
+        const double psi = -kPi + 2.0 * kPi * i / kCamSamples;
+        profile.push_back(polar(from(m::kCamCentre), m::camRadius(psi, lobeHeight), pose.lobeAngle + psi));
+    }
+    shapes.push_back({Shape::Kind::Polygon, std::move(profile), 0.0, kInk, std::nullopt, 0.0});
+    disc(from(m::kCamCentre), m::kShaftRadius, kPaper, std::nullopt, 0.0);
+    disc(roller, m::kRollerRadius, kPaper, kInk, 4.0);
+    disc(roller, 2.5, kInk, std::nullopt, 0.0);
+    return shapes;
+}
+
+struct Box {
+    double left, top, right, bottom;
+};
+
+Box bounds(const std::vector<Shape>& shapes) {
+    Box box{1e9, 1e9, -1e9, -1e9};
+    for (const Shape& s : shapes) {
+        const double reach = s.radius + s.strokeWidth / 2.0;
+        for (const Point& p : s.points) {
+            box.left = std::min(box.left, p.x - reach);
+            box.top = std::min(box.top, p.y - reach);
+            box.right = std::max(box.right, p.x + reach);
+            box.bottom = std::max(box.bottom, p.y + reach);
+        }
+    }
+    return box;
+}
+
+Shape plate() {
+    constexpr double lo = kPlateInset;
+    constexpr double hi = kUnits - kPlateInset;
+    constexpr double r = kPlateCorner;
+    const Point corners[] = {{hi - r, lo + r}, {lo + r, lo + r}, {lo + r, hi - r}, {hi - r, hi - r}};
+    std::vector<Point> outline;
+    for (int corner = 0; corner < 4; ++corner)
+        for (int step = 0; step <= kCornerSteps; ++step) {
+            const double angle = (corner + static_cast<double>(step) / kCornerSteps) * kPi / 2.0;
+            outline.push_back(polar(corners[corner], r, angle));
+        }
+    return {Shape::Kind::Polygon, std::move(outline), 0.0, kPaper, kEdge, kPlateEdgeWidth};
+}
+
+} // namespace
+
+std::vector<Shape> iconShapes(int pixels) {
+    std::vector<Shape> parts = mechanismShapes();
+
+    // Fit the design-size parts into the plate, centred.
+    const Box box = bounds(parts);
+    const double room = kUnits - 2.0 * (kPlateInset + kContentInset);
+    const double scale = room / std::max(box.right - box.left, box.bottom - box.top);
+    const double dx = (kUnits - scale * (box.right - box.left)) / 2.0 - scale * box.left;
+    const double dy = (kUnits - scale * (box.bottom - box.top)) / 2.0 - scale * box.top;
+    const double thinnest = pixels == 0 ? 0.0 : kThinnestLinePixels * kUnits / pixels;
+
+    std::vector<Shape> icon{plate()};
+    if (pixels != 0)
+        icon.front().strokeWidth = std::max(icon.front().strokeWidth, thinnest);
+    for (Shape& s : parts) {
+        for (Point& p : s.points)
+            p = {dx + scale * p.x, dy + scale * p.y};
+        s.radius *= scale;
+        if (s.stroke)
+            s.strokeWidth = std::max(s.strokeWidth * scale, thinnest);
+        icon.push_back(std::move(s));
+    }
+    return icon;
+}
+
+} // namespace drovane::icon

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace drovane::icon {
+
+// The application icon, drawn from the mechanism model: the cam lifting the
+// roller lever, which presses the arc-shaped member onto the long lever, on a
+// light plate. Coordinates in icon units, kUnits across, y down.
+inline constexpr double kUnits = 256.0;
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct Colour {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+};
+
+struct Shape {
+    enum class Kind { Polygon, Polyline, Circle };
+    Kind kind = Kind::Polygon;
+    std::vector<Point> points;  // a circle's centre is its only point
+    double radius = 0.0;
+    std::optional<Colour> fill;
+    std::optional<Colour> stroke;
+    double strokeWidth = 0.0;  // strokes have round caps and joins
+};
+
+// The icon as painted at `pixels` across; 0 gives the scalable design. Small
+// sizes keep every line at least a pixel wide.
+std::vector<Shape> iconShapes(int pixels);
+
+} // namespace drovane::icon

@@ -1,0 +1,53 @@
+// Redraws the application icon from the mechanism model:
+//   render_icons DIR   writes DIR/hicolor/scalable/apps/ID.svg and DIR/hicolor/NxN/apps/ID.png
+#include "icon_files.h"
+#include "icon_raster.h"
+#include "icon_svg.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+namespace {
+
+bool makeParent(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec)
+        std::cerr << "render_icons: cannot create " << file.parent_path().string() << ": " << ec.message() << "\n";
+    return !ec;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: render_icons DIR\n";
+        return 2;
+    }
+    namespace icon = drovane::icon;
+    const std::filesystem::path dir = argv[1];
+
+    const std::filesystem::path svg = dir / icon::svgPath();
+    if (!makeParent(svg))
+        return 1;
+    std::ofstream out(svg, std::ios::binary | std::ios::trunc);
+    out << icon::iconSvg();
+    out.close();
+    if (!out) {
+        std::cerr << "render_icons: cannot write " << svg.string() << "\n";
+        return 1;
+    }
+    for (const int pixels : icon::kPixelSizes) {
+        const std::filesystem::path png = dir / icon::pngPath(pixels);
+        if (!makeParent(png))
+            return 1;
+        if (!icon::renderIcon(pixels).save(QString::fromStdString(png.string()), "PNG")) {
+            std::cerr << "render_icons: cannot write " << png.string() << "\n";
+            return 1;
+        }
+    }
+    std::cout << "wrote the icon to " << dir.string() << " (SVG and " << icon::kPixelSizes.size() << " PNG sizes)\n";
+    return 0;
+}
