@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace drovane::icon {
 namespace {
 
 namespace m = mechanism;
 
-constexpr double kPi = 3.141592653589793;
+using std::numbers::pi;
 
 constexpr Colour kPaper{246, 244, 238};
 constexpr Colour kEdge{60, 60, 60};
@@ -37,17 +38,6 @@ constexpr int kCornerSteps = 8;
 constexpr int kSetting = 0;
 constexpr int kPosition = m::kPeakPosition;
 
-// A point of the model, whatever type the model keeps it in.
-template <class ModelPoint>
-Point from(const ModelPoint& p) {
-    return {p.x, p.y};
-}
-
-// The point at `radius` from `centre` in direction `angle`, counter-clockwise on screen.
-Point polar(Point centre, double radius, double angle) {
-    return {centre.x + radius * std::cos(angle), centre.y - radius * std::sin(angle)};
-}
-
 // The point of the line from `a` to `b` at x = kCutX.
 Point cutAt(Point a, Point b) {
     const double t = (kCutX - a.x) / (b.x - a.x);
@@ -66,29 +56,29 @@ std::vector<Shape> mechanismShapes() {
     };
 
     // Long lever on its post.
-    const Point q = from(m::kLongPivot);
+    const Point q = m::kLongPivot;
     const double reach = m::kValveX - q.x;
-    const Point leftEnd{q.x + reach * std::cos(pose.longAngle), q.y - reach * std::sin(pose.longAngle)};
+    const Point leftEnd = polar(q, reach, pose.longAngle);
     bar({q, {q.x, q.y + kPostStub}}, 9.0);
     bar({cutAt(leftEnd, q), q}, 2.0 * m::kLongHalfWidth);
     disc(q, 3.0, kPaper, std::nullopt, 0.0);
 
     // Arc-shaped member between the levers.
-    bar({from(pose.memberTop), from(pose.memberBottom)}, 2.0 * m::kMemberEndRadius);
+    bar({pose.memberTop, pose.memberBottom}, 2.0 * m::kMemberEndRadius);
 
     // Roller lever.
-    const Point roller = from(pose.roller);
-    bar({cutAt(from(m::kFollowerPivot), roller), roller}, 2.0 * m::kFollowerHalfWidth);
+    const Point roller = pose.roller;
+    bar({cutAt(m::kFollowerPivot, roller), roller}, 2.0 * m::kFollowerHalfWidth);
 
     // Cam with its shaft, and the roller it lifts.
     std::vector<Point> profile;
     const double lobeHeight = m::calibration().lobeHeight;
     for (int i = 0; i < kCamSamples; ++i) {
-        const double psi = -kPi + 2.0 * kPi * i / kCamSamples;
-        profile.push_back(polar(from(m::kCamCentre), m::camRadius(psi, lobeHeight), pose.lobeAngle + psi));
+        const double psi = -pi + 2.0 * pi * i / kCamSamples;
+        profile.push_back(polar(m::kCamCentre, m::camRadius(psi, lobeHeight), pose.lobeAngle + psi));
     }
     shapes.push_back({Shape::Kind::Polygon, std::move(profile), 0.0, kInk, std::nullopt, 0.0});
-    disc(from(m::kCamCentre), m::kShaftRadius, kPaper, std::nullopt, 0.0);
+    disc(m::kCamCentre, m::kShaftRadius, kPaper, std::nullopt, 0.0);
     disc(roller, m::kRollerRadius, kPaper, kInk, 4.0);
     disc(roller, 2.5, kInk, std::nullopt, 0.0);
     return shapes;
@@ -120,7 +110,7 @@ Shape plate() {
     std::vector<Point> outline;
     for (int corner = 0; corner < 4; ++corner)
         for (int step = 0; step <= kCornerSteps; ++step) {
-            const double angle = (corner + static_cast<double>(step) / kCornerSteps) * kPi / 2.0;
+            const double angle = (corner + static_cast<double>(step) / kCornerSteps) * pi / 2.0;
             outline.push_back(polar(corners[corner], r, angle));
         }
     return {Shape::Kind::Polygon, std::move(outline), 0.0, kPaper, kEdge, kPlateEdgeWidth};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -10,11 +12,6 @@ namespace drovane::icon {
 // roller lever, which presses the arc-shaped member onto the long lever, on a
 // light plate. Coordinates in icon units, kUnits across, y down.
 inline constexpr double kUnits = 256.0;
-
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-};
 
 struct Colour {
     std::uint8_t red = 0;
