@@ -1,5 +1,6 @@
 #include "qt_window_services.h"
 
+#include "drawn_title_bar.h"
 #include "form_window.h"
 #include "frame.h"
 #include "picture_surface.h"
@@ -16,7 +17,9 @@ QtWindowServices::QtWindowServices() = default;
 QtWindowServices::~QtWindowServices() = default;
 
 void QtWindowServices::show(WindowEvents& events) {
-    window_ = std::make_unique<FormWindow>(events);
+    const auto titleBar =
+        DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn : FormWindow::TitleBar::FromWindowSystem;
+    window_ = std::make_unique<FormWindow>(events, titleBar);
     window_->showAndActivate();
 }
 

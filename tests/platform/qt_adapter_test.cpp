@@ -1,3 +1,4 @@
+#include "drawn_title_bar.h"
 #include "form1.h"
 #include "form_window.h"
 #include "frame_bitmap.h"
@@ -88,6 +89,24 @@ TEST_F(QtAdapter, WindowHasTheCaptionAFixedSizeAndNoTitleBarButtons) {
                                         Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint,
                                         Qt::WindowContextHelpButtonHint})
         EXPECT_FALSE(flags.testFlag(button)) << button;
+}
+
+// Where the window system draws no title bar (Wayland), the window draws
+// its own above the client area: frameless, so Qt's stand-in with its
+// buttons stays away, and with the picture still holding the focus.
+TEST(DrawnTitleBar, SitsAboveAnUnchangedClientAreaAndTakesNoFocus) {
+    RecordingEvents events;
+    FormWindow form(events, FormWindow::TitleBar::Drawn);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form.windowTitle().toStdString(), "Drovane  SpaceBar+-/*mouse,. ESC");
+    EXPECT_EQ(form.size(), QSize(253, DrawnTitleBar::kHeight + 282));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    const auto* bar = form.findChild<DrawnTitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 253, DrawnTitleBar::kHeight));
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.picture1().geometry(), QRect(0, DrawnTitleBar::kHeight, 253, 768));
+    EXPECT_EQ(form.focusWidget(), &form.picture1());
 }
 
 TEST_F(QtAdapter, PictureSurfaceSpansTheTopAndHoldsTheFocus) {
