@@ -11,6 +11,11 @@ namespace drovane {
 
 namespace {
 
+// What a screen reader says for the window: the caption would be read out
+// as a string of symbols.
+const char* const kAccessibleName = "Drovane";
+const char* const kAccessibleDescription = "An endless animation of a cam-driven valve mechanism.";
+
 Qt::WindowFlags flagsFor(FormWindow::TitleBar titleBar) {
     const Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     return titleBar == FormWindow::TitleBar::Drawn ? flags | Qt::FramelessWindowHint : flags;
@@ -23,6 +28,8 @@ FormWindow::FormWindow(WindowEvents& events, TitleBar titleBar)
       events_(events),
       picture1_(new PictureSurface(events, this)) {
     setWindowTitle(kCaption);
+    setAccessibleName(QString::fromLatin1(kAccessibleName));
+    setAccessibleDescription(QString::fromLatin1(kAccessibleDescription));
     int clientTop = 0;
     if (titleBar == TitleBar::Drawn) {
         clientTop = DrawnTitleBar::kHeight;

@@ -1,5 +1,6 @@
 #include "qt_window_services.h"
 
+#include "accessible_roles.h"
 #include "drawn_title_bar.h"
 #include "form_window.h"
 #include "frame.h"
@@ -17,6 +18,9 @@ QtWindowServices::QtWindowServices() = default;
 QtWindowServices::~QtWindowServices() = default;
 
 void QtWindowServices::show(WindowEvents& events) {
+    // Before any widget exists: a widget's accessible interface is made,
+    // and kept, as soon as it reports to a listening screen reader.
+    AccessibleRoles::install();
     const auto titleBar =
         DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn : FormWindow::TitleBar::FromWindowSystem;
     window_ = std::make_unique<FormWindow>(events, titleBar);

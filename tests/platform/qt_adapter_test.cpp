@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -134,6 +135,28 @@ TEST_F(QtAdapter, AGrabOfTheWindowIsTheFrameShown) {
     }
 }
 
+// What a screen reader gets: a named window (a "frame" to AT-SPI) holding a
+// named animation whose description spells out the caption's keys and the mouse.
+TEST_F(QtAdapter, ScreenReadersGetANamedWindowAndAnAnimationDescribingItsKeys) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Drovane");
+    EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&picture1());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Animation);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Valve mechanism animation");
+    EXPECT_GE(window->indexOfChild(picture), 0) << "reached from the window";
+    const QString description = picture->text(QAccessible::Description);
+    for (const char* said : {"plus", "comma", "minus", "slash", "asterisk", "period", "space", "escape", "mouse",
+                             "click", "double-click"})
+        EXPECT_TRUE(description.contains(QLatin1String(said), Qt::CaseInsensitive)) << said;
+    for (const char* symbol : {"+", "/", "*", "ESC"})
+        EXPECT_FALSE(description.contains(QLatin1String(symbol))) << symbol << " is read out as a symbol";
+}
+
 // Only the part of the picture that changes is painted again, so that part
 // must hold every pixel that differs.
 TEST(QtPictureDifference, CoversEveryChangedPixelAndNothingWhenTheSame) {
@@ -248,6 +271,9 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     }
     QApplication application(argc, argv);
+    // As with a screen reader listening: widgets then report to assistive
+    // technology while they are being built.
+    QAccessible::setActive(true);
     testing::InitGoogleTest(&argc, argv);
     // Qt runs threads of its own: death tests start the program afresh.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
