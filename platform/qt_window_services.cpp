@@ -1,6 +1,7 @@
 #include "qt_window_services.h"
 
 #include "accessible_roles.h"
+#include "display_connection.h"
 #include "drawn_title_bar.h"
 #include "form_window.h"
 #include "frame.h"
@@ -24,6 +25,7 @@ void QtWindowServices::show(WindowEvents& events) {
     const auto titleBar =
         DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn : FormWindow::TitleBar::FromWindowSystem;
     window_ = std::make_unique<FormWindow>(events, titleBar);
+    display_ = std::make_unique<DisplayConnection>();
     window_->showAndActivate();
 }
 
@@ -39,6 +41,7 @@ void QtWindowServices::showPicture(const Picture& picture) {
     if (!qtPicture || !window_)
         fail("a picture was shown that this window system did not make");
     window_->picture1().setPicture(*qtPicture);
+    display_->flush();
 }
 
 void QtWindowServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -6,6 +6,7 @@
 
 namespace drovane {
 
+class DisplayConnection;
 class FormWindow;
 
 // The window services on Qt Widgets. Needs a QApplication.
@@ -27,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<DisplayConnection> display_;
 };
 
 } // namespace drovane

@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev               # the contact sheet's PNG
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
   qt6-wayland weston           # the window as a native Wayland client, and its end-to-end test
+  qt6-base-private-dev libwayland-dev  # sending a frame to the Wayland compositor at once
 )
 
 missing=()

@@ -15,22 +15,21 @@ TEST(Wayland, ShowsTheFramesAnimatesOutlivesTheMaximiseSpotAndEndsOnEscape) {
     const int first = run.findPicture();
     ASSERT_NE(first, 0) << "no frame of the frame files in weston's output";
 
-    // Forwards through the set, one position a tick. On a loaded machine a
-    // frame under Wayland now and then stays up too briefly to be sampled
-    // here (its neighbours are seen about a second apart each): a step of two
-    // positions is let pass.
-    const std::vector<int> next = run.nextHolders(first, 3);
-    ASSERT_EQ(next.size(), 3U) << "the picture does not animate";
-    int shown = first;
-    for (const int holder : next) {
-        EXPECT_TRUE(holder == stepped(shown, 1) || holder == stepped(shown, 2)) << shown << " then " << holder;
-        shown = holder;
+    // One frame a tick, each on the screen through its pause: sampled every
+    // few ms, it is seen many times. (A frame that reached weston only with
+    // the next one was up for a moment, or not seen at all.)
+    const std::vector<Sighting> seen = run.watch(4);
+    ASSERT_EQ(seen.size(), 4U) << "the picture does not animate";
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].holder, stepped(seen[i - 1].holder, 1));
+        EXPECT_GE(seen[i].samples, 20) << "holder " << seen[i].holder;
     }
 
     run.clickAt(kMaximiseSpotX, kMaximiseSpotY);
     // The click is handled at the end of the pause under way; two more frames
     // in place mean the window went on past it unchanged.
-    const std::vector<int> after = run.nextHolders(shown, 2);
+    // (watch() returned as the frame after the last one seen came up.)
+    const std::vector<int> after = run.nextHolders(stepped(seen.back().holder, 1), 2);
     EXPECT_EQ(after.size(), 2U) << "the picture stopped or moved after the click";
     ASSERT_EQ(run.exitStatus(0ms), std::nullopt) << "the click on the title bar ended the program";
 

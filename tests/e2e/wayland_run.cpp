@@ -157,6 +157,25 @@ std::vector<int> WaylandRun::nextHolders(int from, std::size_t count, Millis tim
     return seen;
 }
 
+std::vector<Sighting> WaylandRun::watch(std::size_t count, Millis timeout) {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<Sighting> seen;
+    while (Clock::now() < deadline) {
+        const int now = shown();
+        if (now != 0) {
+            if (seen.empty() || seen.back().holder != now) {
+                if (seen.size() == count) {
+                    break;
+                }
+                seen.push_back({now, 0, Clock::now()});
+            }
+            ++seen.back().samples;
+        }
+        std::this_thread::sleep_for(kSamplePeriod);
+    }
+    return seen;
+}
+
 void WaylandRun::clickAt(int x, int y) {
     if (!picture_) {
         throw std::logic_error("clickAt before the picture was found");

@@ -31,6 +31,8 @@ public:
     int shown();
     // The next `count` different holders after `from`, in order (fewer on timeout).
     std::vector<int> nextHolders(int from, std::size_t count, Millis timeout = kPatience);
+    // Consecutive sightings until `count` different holders were seen.
+    std::vector<Sighting> watch(std::size_t count, Millis timeout = kPatience);
 
     // A click at (x, y) from the picture's top-left (a negative y is above
     // it, in the title bar); the pointer then goes back out of the way.
