@@ -21,6 +21,7 @@ DrawnTitleBar::DrawnTitleBar(QWidget* window) : QWidget(window) {
 }
 
 void DrawnTitleBar::paintEvent(QPaintEvent* /*event*/) {
+    // Qt repaints this when the window's activation changes the palette in use.
     QPainter painter(this);
     const QPalette::ColorGroup group = window()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
     painter.fillRect(rect(), palette().color(group, QPalette::Button));
@@ -29,16 +30,9 @@ void DrawnTitleBar::paintEvent(QPaintEvent* /*event*/) {
 
     // The caption lists the keys from its start: if it must be cut, cut its end.
     const QRect textArea = rect().adjusted(kTextMargin, 0, -kTextMargin, -1);
-    const QString caption =
-        fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, textArea.width());
+    const QString caption = fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, textArea.width());
     painter.setPen(palette().color(group, QPalette::ButtonText));
     painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, caption);
-}
-
-void DrawnTitleBar::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        update();
 }
 
 void DrawnTitleBar::mousePressEvent(QMouseEvent* event) {
