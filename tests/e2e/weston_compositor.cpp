@@ -48,7 +48,7 @@ WestonCompositor::WestonCompositor(const std::string& xDisplay, Millis timeout) 
     }
     if (pid_ == 0) {
         // Its own process group: weston starts clients of its own (the shell's
-        // panel, the on-screen keyboard), and all of them stop together.
+        // background, the on-screen keyboard), and all of them stop together.
         ::setpgid(0, 0);
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
