@@ -1,5 +1,6 @@
 #include "form_window.h"
 
+#include "drawn_title_bar.h"
 #include "picture_surface.h"
 #include "window_services.h"
 
@@ -8,13 +9,34 @@
 
 namespace drovane {
 
-FormWindow::FormWindow(WindowEvents& events)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+namespace {
+
+// What a screen reader says for the window: the caption would be read out
+// as a string of symbols.
+const char* const kAccessibleName = "Drovane";
+const char* const kAccessibleDescription = "An endless animation of a cam-driven valve mechanism.";
+
+Qt::WindowFlags flagsFor(FormWindow::TitleBar titleBar) {
+    const Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    return titleBar == FormWindow::TitleBar::Drawn ? flags | Qt::FramelessWindowHint : flags;
+}
+
+} // namespace
+
+FormWindow::FormWindow(WindowEvents& events, TitleBar titleBar)
+    : QWidget(nullptr, flagsFor(titleBar)),
       events_(events),
       picture1_(new PictureSurface(events, this)) {
     setWindowTitle(kCaption);
-    setFixedSize(kClientWidth, kClientHeight);
-    picture1_->setGeometry(0, 0, kClientWidth, PictureSurface::kHeight);
+    setAccessibleName(QString::fromLatin1(kAccessibleName));
+    setAccessibleDescription(QString::fromLatin1(kAccessibleDescription));
+    int clientTop = 0;
+    if (titleBar == TitleBar::Drawn) {
+        clientTop = DrawnTitleBar::kHeight;
+        (new DrawnTitleBar(this))->setGeometry(0, 0, kClientWidth, clientTop);
+    }
+    setFixedSize(kClientWidth, clientTop + kClientHeight);
+    picture1_->setGeometry(0, clientTop, kClientWidth, PictureSurface::kHeight);
     picture1_->setFocus();
 }
 

@@ -8,16 +8,20 @@ class PictureSurface;
 class WindowEvents;
 
 // The main window: fixed size, a caption and a title bar without buttons,
-// the picture surface along its top.
+// the picture surface along the top of its client area.
 class FormWindow : public QWidget {
     Q_OBJECT
 
 public:
+    // Who draws the title bar: the window system, or the window itself above
+    // its client area where the window system draws none (DrawnTitleBar).
+    enum class TitleBar { FromWindowSystem, Drawn };
+
     static constexpr int kClientWidth = 253;
     static constexpr int kClientHeight = 282;
     static inline const char* const kCaption = "Drovane  SpaceBar+-/*mouse,. ESC";
 
-    explicit FormWindow(WindowEvents& events);
+    FormWindow(WindowEvents& events, TitleBar titleBar);
 
     PictureSurface& picture1() { return *picture1_; }
 

@@ -12,6 +12,18 @@
 namespace drovane {
 namespace {
 
+// What a screen reader says when the picture takes the focus: the caption's
+// keys spelled out, and the mouse.
+const char* const kAccessibleName = "Valve mechanism animation";
+const char* const kAccessibleDescription =
+    "Plus or comma runs it forwards, minus backwards. "
+    "Slash steps one frame back, asterisk or period one frame forward; while it runs, either stops it. "
+    "Space switches between the large and the small valve lift. "
+    "Moving the mouse over the picture sets the speed: faster towards the top or the left edge. "
+    "A click switches to scrubbing, where moving the mouse down steps forward and up steps back; "
+    "a second click resumes. "
+    "Escape or a double-click quits.";
+
 std::int16_t buttonBits(Qt::MouseButtons buttons) {
     return static_cast<std::int16_t>((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
                                      (buttons & Qt::MiddleButton ? 4 : 0));
@@ -27,6 +39,8 @@ std::int16_t shiftBits(Qt::KeyboardModifiers modifiers) {
 PictureSurface::PictureSurface(WindowEvents& events, QWidget* parent) : QWidget(parent), events_(events) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAccessibleName(QString::fromLatin1(kAccessibleName));
+    setAccessibleDescription(QString::fromLatin1(kAccessibleDescription));
     // Every pixel of the visible part is painted from the picture or the background.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -1,5 +1,8 @@
 #include "qt_window_services.h"
 
+#include "accessible_roles.h"
+#include "display_connection.h"
+#include "drawn_title_bar.h"
 #include "form_window.h"
 #include "frame.h"
 #include "picture_surface.h"
@@ -23,7 +26,13 @@ QtWindowServices::QtWindowServices() {
 QtWindowServices::~QtWindowServices() = default;
 
 void QtWindowServices::show(WindowEvents& events) {
-    window_ = std::make_unique<FormWindow>(events);
+    // Before any widget exists: a widget's accessible interface is made,
+    // and kept, as soon as it reports to a listening screen reader.
+    AccessibleRoles::install();
+    const auto titleBar =
+        DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn : FormWindow::TitleBar::FromWindowSystem;
+    window_ = std::make_unique<FormWindow>(events, titleBar);
+    display_ = std::make_unique<DisplayConnection>();
     window_->showAndActivate();
 }
 
@@ -39,6 +48,7 @@ void QtWindowServices::showPicture(const Picture& picture) {
     if (!qtPicture || !window_)
         fail("a picture was shown that this window system did not make");
     window_->picture1().setPicture(*qtPicture);
+    display_->flush();
 }
 
 void QtWindowServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -6,6 +6,7 @@
 
 namespace drovane {
 
+class DisplayConnection;
 class FormWindow;
 
 // The window services on Qt Widgets. Needs a QApplication, made before them:
@@ -28,6 +29,7 @@ public:
 
 private:
     std::unique_ptr<FormWindow> window_;
+    std::unique_ptr<DisplayConnection> display_;
 };
 
 } // namespace drovane

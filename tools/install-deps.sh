@@ -9,6 +9,8 @@ set -euo pipefail
 run_packages=(
   cmake ninja-build g++ make
   qt6-base-dev libgl-dev   # the window
+  qt6-wayland              # the window as a native Wayland client
+  qt6-base-private-dev libwayland-dev pkg-config  # sending a frame to the Wayland compositor at once
 )
 package_packages=(
   dpkg-dev file            # CPack's .deb and its dependencies (dpkg-shlibdeps)
@@ -17,6 +19,7 @@ test_packages=(
   libgtest-dev             # tests
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
   desktop-file-utils appstream  # validators for the desktop entry and the metainfo
+  weston                   # the Wayland end-to-end test's compositor
 )
 
 case "${1:-test}" in

@@ -125,15 +125,22 @@ XvfbServer::~XvfbServer() {
 
 // --- ChildProcess ---------------------------------------------------------
 
-ChildProcess::ChildProcess(const std::string& path, const std::string& display) {
+ChildProcess::ChildProcess(const std::string& path, const std::string& display)
+    : ChildProcess(path, {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", std::nullopt}}) {}
+
+ChildProcess::ChildProcess(const std::string& path, const EnvironmentChanges& environment) {
     pid_ = ::fork();
     if (pid_ < 0) {
         fail("fork");
     }
     if (pid_ == 0) {
-        ::setenv("DISPLAY", display.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-        ::unsetenv("WAYLAND_DISPLAY");
+        for (const auto& [name, value] : environment) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -288,8 +295,10 @@ std::optional<std::pair<std::string, std::string>> XSession::windowClass(Window 
     return names;
 }
 
-std::string XSession::pixels(Window w, int width, int height) const {
-    XImage* image = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
+std::string XSession::pixels(Window w, int width, int height) const { return pixels(w, 0, 0, width, height); }
+
+std::string XSession::pixels(Window w, int x0, int y0, int width, int height) const {
+    XImage* image = XGetImage(dpy_, w, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes,
                               ZPixmap);
     if (image == nullptr) {
         return {};
@@ -349,6 +358,11 @@ void XSession::doubleClick() const {
     // Well inside any double-click interval, but two separate clicks.
     std::this_thread::sleep_for(40ms);
     click();
+}
+
+void XSession::focus(Window w) const {
+    XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+    XSync(dpy_, False);
 }
 
 void XSession::requestClose(Window w) const {

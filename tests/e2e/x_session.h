@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace drovane::e2e {
@@ -31,10 +32,15 @@ private:
     std::string display_;
 };
 
-// A program started with DISPLAY set; killed when destroyed if still alive.
+// Changes to a child's environment: a value sets a variable, nothing unsets it.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// A program started with DISPLAY set (or another environment); killed when
+// destroyed if still alive.
 class ChildProcess {
 public:
     ChildProcess(const std::string& path, const std::string& display);
+    ChildProcess(const std::string& path, const EnvironmentChanges& environment);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -79,6 +85,8 @@ public:
     // The area's pixels, one char per pixel: 'b' black, 'w' white, '?' other.
     // Empty when the window cannot be read (gone, unmapped).
     std::string pixels(Window w, int width, int height) const;
+    // The same for the area at (x, y) in the window.
+    std::string pixels(Window w, int x, int y, int width, int height) const;
 
     // Input, all through XTest. `keysym` gets Shift when its key needs it.
     void tapKey(KeySym keysym) const;
@@ -86,6 +94,8 @@ public:
     void moveToRoot(int x, int y) const;
     void click() const;
     void doubleClick() const;
+    // Gives `w` the keyboard, whatever the pointer is over.
+    void focus(Window w) const;
     // The window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(Window w) const;
 

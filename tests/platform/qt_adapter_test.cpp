@@ -1,3 +1,4 @@
+#include "drawn_title_bar.h"
 #include "form1.h"
 #include "form_window.h"
 #include "frame_set.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -89,6 +91,24 @@ TEST_F(QtAdapter, WindowHasTheCaptionAFixedSizeAndNoTitleBarButtons) {
         EXPECT_FALSE(flags.testFlag(button)) << button;
 }
 
+// Where the window system draws no title bar (Wayland), the window draws
+// its own above the client area: frameless, so Qt's stand-in with its
+// buttons stays away, and with the picture still holding the focus.
+TEST(DrawnTitleBar, SitsAboveAnUnchangedClientAreaAndTakesNoFocus) {
+    RecordingEvents events;
+    FormWindow form(events, FormWindow::TitleBar::Drawn);
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form.windowTitle().toStdString(), "Drovane  SpaceBar+-/*mouse,. ESC");
+    EXPECT_EQ(form.size(), QSize(253, DrawnTitleBar::kHeight + 282));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    const auto* bar = form.findChild<DrawnTitleBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 253, DrawnTitleBar::kHeight));
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.picture1().geometry(), QRect(0, DrawnTitleBar::kHeight, 253, 768));
+    EXPECT_EQ(form.focusWidget(), &form.picture1());
+}
+
 TEST_F(QtAdapter, PictureSurfaceSpansTheTopAndHoldsTheFocus) {
     EXPECT_EQ(picture1().geometry(), QRect(0, 0, 253, 768));
     EXPECT_EQ(picture1().focusPolicy(), Qt::StrongFocus);
@@ -112,6 +132,28 @@ TEST_F(QtAdapter, AGrabOfTheWindowIsTheFrameShown) {
         EXPECT_EQ(wrong, 0) << "holder " << holder;
         EXPECT_NE(grab.pixel(0, 0) & 0xFFFFFF, 0x808080u);
     }
+}
+
+// What a screen reader gets: a named window (a "frame" to AT-SPI) holding a
+// named animation whose description spells out the caption's keys and the mouse.
+TEST_F(QtAdapter, ScreenReadersGetANamedWindowAndAnAnimationDescribingItsKeys) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "Drovane");
+    EXPECT_FALSE(window->text(QAccessible::Description).isEmpty());
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&picture1());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Animation);
+    EXPECT_EQ(picture->text(QAccessible::Name), "Valve mechanism animation");
+    EXPECT_GE(window->indexOfChild(picture), 0) << "reached from the window";
+    const QString description = picture->text(QAccessible::Description);
+    for (const char* said : {"plus", "comma", "minus", "slash", "asterisk", "period", "space", "escape", "mouse",
+                             "click", "double-click"})
+        EXPECT_TRUE(description.contains(QLatin1String(said), Qt::CaseInsensitive)) << said;
+    for (const char* symbol : {"+", "/", "*", "ESC"})
+        EXPECT_FALSE(description.contains(QLatin1String(symbol))) << symbol << " is read out as a symbol";
 }
 
 // Only the part of the picture that changes is painted again, so that part
@@ -228,6 +270,9 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     }
     QApplication application(argc, argv);
+    // As with a screen reader listening: widgets then report to assistive
+    // technology while they are being built.
+    QAccessible::setActive(true);
     testing::InitGoogleTest(&argc, argv);
     // Qt runs threads of its own: death tests start the program afresh.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
