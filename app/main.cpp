@@ -1,6 +1,7 @@
 // drovane: an endless animation of a cam-driven valve mechanism.
 #include "busy_counter.h"
 #include "form1.h"
+#include "process_safeguards.h"
 #include "qt_window_services.h"
 
 #include <QApplication>
@@ -9,7 +10,9 @@ int main(int /*argc*/, char** argv) {
     // The program takes no command line: Qt sees only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    drovane::ProcessSafeguards safeguards;
     QApplication application(qtArgc, qtArgv);
+    safeguards.toolkitStarted();
 
     drovane::QtWindowServices window;
     drovane::BusyCounter counter;
