@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include "e2e_clock.h"
+#include "surroundings.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ private:
 // A program started with DISPLAY set; killed when destroyed if still alive.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& path, const std::string& display);
+    ChildProcess(const std::string& path, const std::string& display, const Surroundings& surroundings = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -44,10 +45,13 @@ public:
     std::optional<int> waitExit(Millis timeout);
     bool running();
     pid_t pid() const { return pid_; }
+    // What it wrote on standard error when that was captured; read once it ended.
+    std::string standardError() const;
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::string errorFile_;
 };
 
 // One client connection to the server.
