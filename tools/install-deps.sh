@@ -9,6 +9,7 @@ packages=(
   libgtest-dev             # tests
   zlib1g-dev               # the contact sheet's PNG
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
+  clang libclang-rt-14-dev     # the frame decoder's fuzz target (libFuzzer)
 )
 
 missing=()
