@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace drovane {
 namespace {
@@ -23,6 +24,8 @@ struct HeldMessage {
     QString line;
 };
 
+// The toolkit's own threads report too.
+std::mutex messagesMutex;
 bool toolkitStarting = false;
 QtMessageHandler earlierHandler = nullptr;
 std::vector<HeldMessage> heldMessages;
@@ -39,6 +42,7 @@ void passOn(QtMsgType type, const QMessageLogContext& context, const QString& me
 // the way it ends on every fatal error instead. While the toolkit starts, its
 // messages are held back: if it gives up, the one line says why.
 void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    std::unique_lock lock(messagesMutex);
     if (type == QtFatalMsg) {
         std::vector<std::string> heldBack;
         for (const HeldMessage& held : heldMessages)
@@ -49,6 +53,7 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
         heldMessages.push_back({message.toStdString(), qFormatLogMessage(type, context, message)});
         return;
     }
+    lock.unlock();
     passOn(type, context, message);
 }
 
@@ -89,6 +94,7 @@ ProcessSafeguards::~ProcessSafeguards() {
 }
 
 void ProcessSafeguards::toolkitStarted() {
+    const std::lock_guard lock(messagesMutex);
     toolkitStarting = false;
     for (const HeldMessage& held : heldMessages)
         std::fprintf(stderr, "%s\n", qPrintable(held.line));
