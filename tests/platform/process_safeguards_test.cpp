@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FatalCase {
     std::string fatal;
     std::vector<std::string> heldBack;
     std::string line;
+    friend void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ToolkitFatalLine : public testing::TestWithParam<FatalCase> {};
