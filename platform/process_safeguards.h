@@ -23,15 +23,17 @@ public:
     // and later ones go out as they come.
     void toolkitStarted();
 
+    // The line that says why the toolkit gave up, from its fatal message and
+    // the messages held back while it started.
+    static std::string fatalLine(const std::string& fatal, const std::vector<std::string>& heldBack);
+
+private:
     // Opens /dev/null on each of descriptors 0 to 2 that is closed, so that no
     // connection or file the program opens later is taken for one of them.
     static void openStandardDescriptors();
     // Where no session bus is announced, points the bus address nowhere, so
     // that the toolkit does not launch a bus that outlives the program.
     static void keepSessionBusFromStarting();
-    // The line that says why the toolkit gave up, from its fatal message and
-    // the messages held back while it started.
-    static std::string fatalLine(const std::string& fatal, const std::vector<std::string>& heldBack);
 };
 
 } // namespace drovane
