@@ -8,7 +8,7 @@ endif
 # existing build keeps what it has and only the program is built.
 PROGRAM_ONLY = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
 
-.PHONY: deps configure build run test bench contact-sheet frames icons package clean
+.PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean
 
 deps:
 	./tools/install-deps.sh test
@@ -28,6 +28,29 @@ run:
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# Every test again on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# in a build tree of its own; any finding fails the test that made it.
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja $(CMAKE_FLAGS) "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_DIR)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+
+# The frame decoder's fuzz target (clang, libFuzzer), seeded with the 36 frames:
+# `make fuzz SECONDS=600` runs it that long, `make fuzz RUNS=200000` that many
+# inputs. New inputs go to $(FUZZ_DIR)/corpus, findings to $(FUZZ_DIR)/.
+FUZZ_DIR ?= build-fuzz
+SECONDS ?= 60
+RUNS ?=
+fuzz: deps
+	cmake -S fuzz -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) --target frame_decoder_fuzz
+	mkdir -p $(FUZZ_DIR)/corpus
+	./$(FUZZ_DIR)/frame_decoder_fuzz $(if $(RUNS),-runs=$(RUNS),-max_total_time=$(SECONDS)) -max_len=9100 \
+		-print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus frames/assets
 
 bench: build
 	./tools/run-benchmarks.sh $(BUILD_DIR)
@@ -51,4 +74,4 @@ icons: build
 	./$(BUILD_DIR)/tools/render_icons desktop/icons
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

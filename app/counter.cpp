@@ -8,9 +8,10 @@ namespace drovane {
 std::int64_t pauseCounts(float k) {
     if (!(k >= 0.0f)) // also refuses NaN
         return 0;
-    const double counts = std::floor(static_cast<double>(k)) + 1.0;
-    constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
-    return counts >= static_cast<double>(kMost) ? kMost : static_cast<std::int64_t>(counts);
+    // Counting in whole numbers: in a double, the + 1 is lost above 2^53.
+    if (static_cast<double>(k) >= 0x1p63)
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(std::floor(k)) + 1;
 }
 
 } // namespace drovane

@@ -2,6 +2,7 @@
 #include "busy_counter.h"
 #include "desktop_identity.h"
 #include "form1.h"
+#include "process_safeguards.h"
 #include "qt_window_services.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@ int main(int /*argc*/, char** argv) {
     // The program takes no command line: Qt sees only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    drovane::ProcessSafeguards safeguards;
     QApplication application(qtArgc, qtArgv);
+    safeguards.toolkitStarted();
     drovane::applyDesktopIdentity();
 
     drovane::QtWindowServices window;

@@ -44,7 +44,9 @@ public:
 
     virtual std::unique_ptr<Picture> makePicture(const Frame& frame) = 0;
     // Makes `picture` the picture surface's picture and puts it on the screen
-    // before returning.
+    // before returning. The surface keeps only a reference, which it paints
+    // from and compares the next picture with: a shown picture must outlive
+    // its display.
     virtual void showPicture(const Picture& picture) = 0;
     // Handles every pending event (input and repaint) once; never waits.
     virtual void processEvents() = 0;

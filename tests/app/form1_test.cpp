@@ -63,7 +63,8 @@ TEST_P(Form1Delay, CountsFloorOfKPlusOneAndNoneBelowZero) {
 INSTANTIATE_TEST_SUITE_P(Counts, Form1Delay,
                          testing::Values(PauseCase{"negative", -1.0f, "count 0"}, PauseCase{"zero", 0.0f, "count 1"},
                                          PauseCase{"a fraction", 2.5f, "count 3"},
-                                         PauseCase{"the start", 1'000'000.0f, "count 1000001"}),
+                                         PauseCase{"the start", 1'000'000.0f, "count 1000001"},
+                                         PauseCase{"beyond double precision", 0x1p60f, "count 1152921504606846977"}),
                          caseName<PauseCase>);
 
 TEST(PauseCounts, HugeAndInvalidPausesStayDefined) {

@@ -38,16 +38,21 @@ std::unique_ptr<Picture> ScriptedWindow::makePicture(const Frame& frame) {
 }
 
 void ScriptedWindow::showPicture(const Picture& picture) {
-    const int holder = dynamic_cast<const ScriptedPicture&>(picture).holder;
-    shown.push_back(holder);
-    log.push_back("show " + std::to_string(holder));
+    lastShown = dynamic_cast<const ScriptedPicture&>(picture).holder;
+    if (!recording)
+        return;
+    shown.push_back(lastShown);
+    log.push_back("show " + std::to_string(lastShown));
 }
 
 void ScriptedWindow::processEvents() {
     ++passes;
-    log.push_back("pass " + std::to_string(passes));
+    if (recording)
+        log.push_back("pass " + std::to_string(passes));
     if (const auto input = script_.find(passes); input != script_.end())
         input->second(*form_);
+    if (everyPass)
+        everyPass(*form_);
     if (passes >= lastPass_)
         throw ScriptFinished{};
 }
@@ -62,6 +67,10 @@ void ScriptedWindow::fail(const std::string& what) {
     throw ProgramFailed{what};
 }
 
-void ScriptedWindow::count(std::int64_t counts) { log.push_back("count " + std::to_string(counts)); }
+void ScriptedWindow::count(std::int64_t counts) {
+    lastCount = counts;
+    if (recording)
+        log.push_back("count " + std::to_string(counts));
+}
 
 } // namespace drovane

@@ -29,6 +29,16 @@ public:
     // Everything in order: "show 3", "pass 7", "count 1000001", "clear", "end".
     std::vector<std::string> log;
     int passes = 0;
+    // The last picture shown (its holder) and the last pause counted, kept
+    // also when recording is off.
+    int lastShown = 0;
+    std::int64_t lastCount = -1;
+    // Off, `shown` and `log` stay as they are, so that a long run does not
+    // grow without bound.
+    bool recording = true;
+    // Runs in every event pass, after the scripted input: for tests that
+    // choose their input as the run goes.
+    std::function<void(Form1&)> everyPass;
 
     // Runs `input` inside event pass number `pass` (1-based, counting from
     // the first pass of loading); passes 1..35 are the loading passes.

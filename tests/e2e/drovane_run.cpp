@@ -4,6 +4,8 @@
 
 #include "frame_set.h"
 
+#include <unistd.h>
+
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -55,13 +57,36 @@ int otherSet(int holder) {
     return holder > frame_set::kFramesPerSet ? holder - frame_set::kFramesPerSet : holder + frame_set::kFramesPerSet;
 }
 
-DrovaneRun::DrovaneRun() {
+RunWithoutWindow runWithoutWindow(const std::string& display, Surroundings surroundings) {
+    surroundings.captureStandardError = true;
+    ChildProcess process(DROVANE_PROGRAM, display, surroundings);
+    RunWithoutWindow run;
+    run.status = process.waitExit(kPatience);
+    run.standardError = process.standardError();
+    return run;
+}
+
+std::string displayWithNoServer() {
+    // Far above the numbers servers pick for themselves, and free of their
+    // socket and lock file.
+    for (int number = 4000;; ++number) {
+        const std::string n = std::to_string(number);
+        if (::access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+            ::access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0) {
+            return ":" + n;
+        }
+    }
+}
+
+DrovaneRun::DrovaneRun() : DrovaneRun(Surroundings{}) {}
+
+DrovaneRun::DrovaneRun(const Surroundings& surroundings) {
     framePictures();
     server_ = std::make_unique<XvfbServer>();
     x_ = std::make_unique<XSession>(server_->display());
     // Far from the window, so the program starts at its own pace.
     x_->moveToRoot(1200, 1000);
-    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display());
+    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), surroundings);
     window_ = x_->waitForWindow(kCaption, 20s);
     if (window_ == 0) {
         throw std::runtime_error("the program's window did not appear");
@@ -114,6 +139,7 @@ void DrovaneRun::doubleClick() { x_->doubleClick(); }
 void DrovaneRun::requestClose() { x_->requestClose(window_); }
 
 std::optional<int> DrovaneRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
+std::string DrovaneRun::standardError() const { return process_->standardError(); }
 
 int DrovaneRun::shown() {
     return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight));

@@ -4,6 +4,7 @@
 // Xlib stays out of this header: its macros clash with GoogleTest.
 
 #include "e2e_clock.h"
+#include "surroundings.h"
 
 #include <X11/keysym.h>
 
@@ -63,11 +64,24 @@ struct SizeHints {
     std::optional<std::pair<int, int>> max;
 };
 
+// How a run of the program that shows no window ended.
+struct RunWithoutWindow {
+    std::optional<int> status; // nothing: still running after the patience ran out
+    std::string standardError;
+};
+
+// Runs the program on `display` with no server of the harness, capturing its
+// standard error.
+RunWithoutWindow runWithoutWindow(const std::string& display, Surroundings surroundings);
+// A display name no server answers on.
+std::string displayWithNoServer();
+
 class DrovaneRun {
 public:
     // Starts a server, parks the pointer away from the window, starts the
     // program and waits for its window. Throws when any of that fails.
     DrovaneRun();
+    explicit DrovaneRun(const Surroundings& surroundings);
     ~DrovaneRun();
     DrovaneRun(const DrovaneRun&) = delete;
     DrovaneRun& operator=(const DrovaneRun&) = delete;
@@ -114,6 +128,8 @@ public:
     // --- the process
     // Exit status, or nothing while it still runs after `timeout`.
     std::optional<int> exitStatus(Millis timeout = kPatience);
+    // Standard error, when the surroundings capture it; read once it ended.
+    std::string standardError() const;
 
 private:
     std::unique_ptr<XvfbServer> server_;

@@ -3,7 +3,6 @@
 #include "weston_compositor.h"
 #include "x_session.h"
 
-#include "frame_bitmap.h"
 #include "frame_set.h"
 
 #include <stdexcept>
@@ -34,7 +33,7 @@ const std::vector<Mark>& frameMarks() {
     static const std::vector<Mark> marks = [] {
         std::vector<Frame> frames;
         for (int holder = 1; holder <= frame_set::kHolderCount; ++holder) {
-            frames.push_back(decodeFrame(frame_set::holderBitmap(holder)));
+            frames.push_back(frame_set::holderFrame(holder));
         }
         std::vector<Mark> black;
         std::vector<Mark> white;
@@ -110,11 +109,13 @@ WaylandRun::WaylandRun() {
     // The keyboard goes to weston's output wherever the pointer is.
     x_->focus(output_);
     x_->moveTo(output_, kParkX, kParkY);
-    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM,
-                                              EnvironmentChanges{{"XDG_RUNTIME_DIR", weston_->runtimeDir()},
-                                                                 {"WAYLAND_DISPLAY", weston_->socket()},
-                                                                 {"QT_QPA_PLATFORM", "wayland"},
-                                                                 {"DISPLAY", std::nullopt}});
+    // A Wayland client only: no X display to fall back on.
+    Surroundings wayland;
+    wayland.set = {{"XDG_RUNTIME_DIR", weston_->runtimeDir()},
+                   {"WAYLAND_DISPLAY", weston_->socket()},
+                   {"QT_QPA_PLATFORM", "wayland"}};
+    wayland.unset = {"DISPLAY"};
+    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), wayland);
 }
 
 WaylandRun::~WaylandRun() = default;

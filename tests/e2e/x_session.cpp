@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -125,24 +126,42 @@ XvfbServer::~XvfbServer() {
 
 // --- ChildProcess ---------------------------------------------------------
 
-ChildProcess::ChildProcess(const std::string& path, const std::string& display)
-    : ChildProcess(path, {{"DISPLAY", display}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", std::nullopt}}) {}
-
-ChildProcess::ChildProcess(const std::string& path, const EnvironmentChanges& environment) {
+ChildProcess::ChildProcess(const std::string& path, const std::string& display, const Surroundings& surroundings) {
+    int errorFd = -1;
+    if (surroundings.captureStandardError) {
+        std::string name = "/tmp/drovane-e2e-stderr-XXXXXX";
+        errorFd = ::mkstemp(name.data());
+        if (errorFd < 0) {
+            fail("mkstemp");
+        }
+        errorFile_ = name;
+    }
     pid_ = ::fork();
     if (pid_ < 0) {
         fail("fork");
     }
     if (pid_ == 0) {
-        for (const auto& [name, value] : environment) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        for (const auto& [name, value] : surroundings.set) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        for (const std::string& name : surroundings.unset) {
+            ::unsetenv(name.c_str());
+        }
+        if (errorFd >= 0) {
+            ::dup2(errorFd, STDERR_FILENO);
+            ::close(errorFd);
+        }
+        for (const int fd : surroundings.closed) {
+            ::close(fd);
         }
         ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
+    }
+    if (errorFd >= 0) {
+        ::close(errorFd);
     }
 }
 
@@ -150,6 +169,21 @@ ChildProcess::~ChildProcess() {
     if (!status_) {
         reap(pid_);
     }
+    if (!errorFile_.empty()) {
+        ::unlink(errorFile_.c_str());
+    }
+}
+
+std::string ChildProcess::standardError() const {
+    std::string text;
+    if (FILE* file = errorFile_.empty() ? nullptr : std::fopen(errorFile_.c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(file);
+    }
+    return text;
 }
 
 std::optional<int> ChildProcess::waitExit(Millis timeout) {

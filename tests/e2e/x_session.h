@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include "e2e_clock.h"
+#include "surroundings.h"
 
 #include <optional>
 #include <string>
@@ -32,15 +33,11 @@ private:
     std::string display_;
 };
 
-// Changes to a child's environment: a value sets a variable, nothing unsets it.
-using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
 // A program started with DISPLAY set (or another environment); killed when
 // destroyed if still alive.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& path, const std::string& display);
-    ChildProcess(const std::string& path, const EnvironmentChanges& environment);
+    ChildProcess(const std::string& path, const std::string& display, const Surroundings& surroundings = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -50,10 +47,13 @@ public:
     std::optional<int> waitExit(Millis timeout);
     bool running();
     pid_t pid() const { return pid_; }
+    // What it wrote on standard error when that was captured; read once it ended.
+    std::string standardError() const;
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::string errorFile_;
 };
 
 // One client connection to the server.

@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ protected:
     }
 
     RecordingEvents events;
+    // Declared before the window services: a shown picture outlives its display.
+    std::vector<std::unique_ptr<Picture>> pictures;
     QtWindowServices services;
 };
 
@@ -122,8 +125,8 @@ TEST_F(QtAdapter, PictureSurfaceSpansTheTopAndHoldsTheFocus) {
 TEST_F(QtAdapter, AGrabOfTheWindowIsTheFrameShown) {
     for (const int holder : {1, 14, 36}) {
         const Frame frame = frame_set::holderFrame(holder);
-        const auto picture = services.makePicture(frame);
-        services.showPicture(*picture);
+        pictures.push_back(services.makePicture(frame));
+        services.showPicture(*pictures.back());
         const QImage grab = form().grab().toImage();
         int wrong = 0;
         for (int y = 0; y < Frame::kHeight; ++y)
