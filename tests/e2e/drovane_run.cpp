@@ -132,6 +132,8 @@ unsigned long DrovaneRun::atom(const char* name) const { return x_->atom(name); 
 
 bool DrovaneRun::windowGone(Millis timeout) const { return x_->waitForNoWindow(kCaption, timeout); }
 
+bool DrovaneRun::hasFocus(Millis timeout) const { return x_->waitForFocus(window_, timeout); }
+
 void DrovaneRun::tap(KeySymbol keysym) { x_->tapKey(keysym); }
 void DrovaneRun::pointAt(int x, int y) { x_->moveTo(window_, x, y); }
 void DrovaneRun::click() { x_->click(); }

@@ -97,6 +97,8 @@ public:
     std::optional<std::pair<std::string, std::string>> windowClass() const;
     unsigned long atom(const char* name) const;
     bool windowGone(Millis timeout = kPatience) const;
+    // True once the keyboard goes to the window: a key typed earlier is the root window's.
+    bool hasFocus(Millis timeout = kPatience) const;
 
     // --- the frame on screen
     // The holder shown now; 0 when the picture is no frame (mid-repaint, gone).

@@ -35,9 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Ways, Quitting,
 
 TEST(Quitting, EscapeAsSoonAsTheWindowAppearsEndsWithStatusZero) {
     DrovaneRun run;
-    // As early as a user could: the key reaches the loading passes or the
-    // first pauses. That loading itself hands Escape on is shown by the
-    // scripted window's tests, which can stop in any loading pass.
+    // As early as a user could: as soon as the window has the keyboard, the
+    // key reaches the loading passes or the first pauses. That loading itself
+    // hands Escape on is shown by the scripted window's tests, which can stop
+    // in any loading pass.
+    ASSERT_TRUE(run.hasFocus());
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_TRUE(run.windowGone());

@@ -399,6 +399,34 @@ void XSession::focus(Window w) const {
     XSync(dpy_, False);
 }
 
+bool XSession::waitForFocus(Window w, Millis timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    do {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &focused, &revert);
+        // The focus may sit on a window of the program's inside its top level.
+        for (Window inner = focused; inner != 0 && inner != root();) {
+            if (inner == w) {
+                return true;
+            }
+            Window rootReturn = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(dpy_, inner, &rootReturn, &parent, &children, &count) == 0) {
+                break;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            inner = parent;
+        }
+        sleepABit();
+    } while (Clock::now() < deadline);
+    return false;
+}
+
 void XSession::requestClose(Window w) const {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -96,6 +96,8 @@ public:
     void doubleClick() const;
     // Gives `w` the keyboard, whatever the pointer is over.
     void focus(Window w) const;
+    // Polls until the keyboard goes to `w` or a window inside it; false if it never did.
+    bool waitForFocus(Window w, Millis timeout) const;
     // The window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(Window w) const;
 
