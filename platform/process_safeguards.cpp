@@ -47,7 +47,7 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
         std::vector<std::string> heldBack;
         for (const HeldMessage& held : heldMessages)
             heldBack.push_back(held.text);
-        QtWindowServices().fail(ProcessSafeguards::fatalLine(message.toStdString(), heldBack));
+        QtWindowServices::exitWithError(ProcessSafeguards::fatalLine(message.toStdString(), heldBack));
     }
     if (toolkitStarting) {
         heldMessages.push_back({message.toStdString(), qFormatLogMessage(type, context, message)});

@@ -67,7 +67,9 @@ void QtWindowServices::end() {
     std::_Exit(EXIT_SUCCESS);
 }
 
-void QtWindowServices::fail(const std::string& what) {
+void QtWindowServices::fail(const std::string& what) { exitWithError(what); }
+
+void QtWindowServices::exitWithError(const std::string& what) {
     std::fprintf(stderr, "drovane: %s\n", what.c_str());
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);

@@ -27,6 +27,9 @@ public:
     [[noreturn]] void end() override;
     [[noreturn]] void fail(const std::string& what) override;
 
+    // How fail() ends the program; also for failures before any services exist.
+    [[noreturn]] static void exitWithError(const std::string& what);
+
 private:
     std::unique_ptr<FormWindow> window_;
     std::unique_ptr<DisplayConnection> display_;
