@@ -9,6 +9,8 @@ int main(int /*argc*/, char** argv) {
     // The program takes no command line: Qt sees only the program's name.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    // A screen at 150 % gets a whole factor of 2, as the picture is drawn at.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication application(qtArgc, qtArgv);
 
     drovane::QtWindowServices window;

@@ -1,26 +1,54 @@
 #include "form_window.h"
 
 #include "picture_surface.h"
+#include "whole_pixel_scale.h"
 #include "window_services.h"
 
 #include <QCloseEvent>
 #include <QTimer>
 
 namespace drovane {
+namespace {
+
+// Moved to another screen, or the screen's scale changed.
+bool changesScreenDensity(QEvent::Type type) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (type == QEvent::DevicePixelRatioChange)
+        return true;
+#endif
+    return type == QEvent::ScreenChangeInternal;
+}
+
+} // namespace
 
 FormWindow::FormWindow(WindowEvents& events)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       events_(events),
       picture1_(new PictureSurface(events, this)) {
     setWindowTitle(kCaption);
-    setFixedSize(kClientWidth, kClientHeight);
-    picture1_->setGeometry(0, 0, kClientWidth, PictureSurface::kHeight);
+    fitToScreenDensity();
     picture1_->setFocus();
+}
+
+void FormWindow::fitToScreenDensity() {
+    // The client area holds 253 x 282 frame pixels at the picture's whole
+    // scale: 253 x 282 at a device pixel ratio of 1.
+    const qreal ratio = devicePixelRatioF();
+    setFixedSize(WholePixelScale::logicalLength(kClientWidth, ratio),
+                 WholePixelScale::logicalLength(kClientHeight, ratio));
+    picture1_->setGeometry(0, 0, width(), WholePixelScale::logicalLength(PictureSurface::kHeight, ratio));
 }
 
 void FormWindow::showAndActivate() {
     show();
     activateWindow();
+}
+
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (changesScreenDensity(event->type()))
+        fitToScreenDensity();
+    return handled;
 }
 
 void FormWindow::changeEvent(QEvent* event) {

@@ -8,7 +8,8 @@ class PictureSurface;
 class WindowEvents;
 
 // The main window: fixed size, a caption and a title bar without buttons,
-// the picture surface along its top.
+// the picture surface along its top. The client area is 253 x 282 at a device
+// pixel ratio of 1 and holds as many frame pixels at any other.
 class FormWindow : public QWidget {
     Q_OBJECT
 
@@ -25,11 +26,13 @@ public:
     void showAndActivate();
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void activateOnce();
+    void fitToScreenDensity();
 
     WindowEvents& events_;
     PictureSurface* picture1_;
