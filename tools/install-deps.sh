@@ -9,6 +9,7 @@ packages=(
   libgtest-dev             # tests
   zlib1g-dev               # the contact sheet's PNG
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
+  openbox                  # the start-up benchmark's window manager
 )
 
 missing=()
