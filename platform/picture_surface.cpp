@@ -59,8 +59,10 @@ void PictureSurface::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     const int scale = wholeScale();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    const QRect dirty = QRectF(QPointF(event->rect().topLeft()) * ratio, QSizeF(event->rect().size()) * ratio)
-                            .toAlignedRect();
+    const QRect area = event->rect();
+    QRect dirty = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    if (ratio != scale)
+        dirty.adjust(-1, -1, 1, 1); // whatever the rounding, the clip decides what is painted
 
     QRegion background(dirty);
     if (picture_) {
