@@ -32,7 +32,7 @@ namespace {
 using namespace drovane::e2e;
 using namespace std::chrono_literals;
 
-constexpr int kRunsEach = 7;
+constexpr int kRunsEach = 11; // start-up times have outliers of a scheduler slice or two
 constexpr auto kSettle = 3s; // well into the animation before memory is read
 
 // A process started with DISPLAY set and the X11 platform; killed when
