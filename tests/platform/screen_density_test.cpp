@@ -15,7 +15,9 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace drovane {
