@@ -12,6 +12,8 @@ int main(int /*argc*/, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     drovane::ProcessSafeguards safeguards;
+    // A screen at 150 % gets a whole factor of 2, as the picture is drawn at.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication application(qtArgc, qtArgv);
     safeguards.toolkitStarted();
     drovane::applyDesktopIdentity();

@@ -1,14 +1,29 @@
-// Time from starting the program to its window and its first frame on the
-// screen, and its peak memory once animating, on a private Xvfb.
+// Start-up and memory against the toolkit's floor: the program and the floor
+// window (floor_window: same size and caption, one frame painted from a file)
+// are started alternately on one private Xvfb under a window manager (Openbox),
+// several times each. For each it measures the time from starting the process
+// to its first frame on the screen, and its peak memory (VmHWM) once running;
+// it prints both medians and their ratio. Only a ratio measured in one run
+// compares: the machines are shared and noisy.
 #include "drovane_run.h"
 #include "x_session.h"
 
 #include "frame.h"
 
+#include <X11/Xatom.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +31,61 @@
 namespace {
 
 using namespace drovane::e2e;
+using namespace std::chrono_literals;
+
+constexpr int kRunsEach = 11; // start-up times have outliers of a scheduler slice or two
+constexpr auto kSettle = 3s; // well into the animation before memory is read
+
+// A process started with DISPLAY set and the X11 platform; killed when
+// destroyed if still running.
+class Started {
+public:
+    Started(const std::vector<std::string>& command, const std::string& display, bool quiet = false) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (quiet) {
+                const int nowhere = ::open("/dev/null", O_WRONLY);
+                ::dup2(nowhere, STDOUT_FILENO);
+                ::dup2(nowhere, STDERR_FILENO);
+            }
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            ::unsetenv("WAYLAND_DISPLAY");
+            std::vector<char*> argv;
+            for (const std::string& word : command)
+                argv.push_back(const_cast<char*>(word.c_str()));
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        if (pid_ < 0)
+            throw std::runtime_error("cannot start " + command.front());
+    }
+    ~Started() {
+        if (!ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // True once it has ended, within `timeout`.
+    bool waitEnd(std::chrono::milliseconds timeout) {
+        const auto deadline = Clock::now() + timeout;
+        while (!ended_ && Clock::now() < deadline) {
+            ended_ = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+            std::this_thread::sleep_for(1ms);
+        }
+        return ended_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+};
 
 long peakMemoryKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -25,8 +95,64 @@ long peakMemoryKiB(pid_t pid) {
     return -1;
 }
 
-double millisSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The viewable window with the caption anywhere in the tree: a window manager
+// puts it inside a frame of its own.
+Window findWindow(XSession& x, Window under) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x.display(), under, &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(x.display(), children[i], &name) && name) {
+            if (name == kCaption && x.viewable(children[i]))
+                found = children[i];
+            XFree(name);
+        }
+        if (!found)
+            found = findWindow(x, children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool windowManagerRunning(XSession& x) {
+    return x.property32(x.root(), "_NET_SUPPORTING_WM_CHECK").has_value();
+}
+
+struct Sample {
+    double toFrameMs = 0;
+    double peakMiB = 0;
+};
+
+// One start: time to the first frame (holder 1) on the screen, peak memory
+// after settling, then Escape to end it.
+std::optional<Sample> measure(XSession& x, const std::vector<std::string>& command, const std::string& display) {
+    const auto start = Clock::now();
+    Started process(command, display);
+    Window window = 0;
+    while (Clock::now() - start < 20s) {
+        if (!window)
+            window = findWindow(x, x.root());
+        if (window && holderShowing(x.pixels(window, drovane::Frame::kWidth, drovane::Frame::kHeight)) != 0)
+            break;
+        std::this_thread::sleep_for(200us);
+    }
+    const double toFrame = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!window || toFrame >= 20'000)
+        return std::nullopt;
+    std::this_thread::sleep_for(kSettle);
+    const double peak = static_cast<double>(peakMemoryKiB(process.pid())) / 1024.0;
+    x.tapKey(XK_Escape);
+    if (!process.waitEnd(10s))
+        std::fprintf(stderr, "%s did not end on Escape; killed\n", command.front().c_str());
+    // The next start must not find this window.
+    for (const auto until = Clock::now() + 10s; findWindow(x, x.root()) && Clock::now() < until;)
+        std::this_thread::sleep_for(5ms);
+    return Sample{toFrame, peak};
 }
 
 double median(std::vector<double> values) {
@@ -37,34 +163,45 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: startup_bench PATH-TO-DROVANE\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: startup_bench PATH-TO-DROVANE PATH-TO-FLOOR-WINDOW FRAME.bmp\n");
         return 2;
     }
     XvfbServer server;
     XSession x(server.display());
-    x.moveToRoot(1200, 1000); // away from the window
-
-    constexpr int kRuns = 5;
-    std::vector<double> toWindow, toFrame, peakMiB;
-    for (int run = 0; run < kRuns; ++run) {
-        const auto start = Clock::now();
-        ChildProcess program(argv[1], server.display());
-        const Window window = x.waitForWindow(kCaption, std::chrono::seconds(20));
-        toWindow.push_back(millisSince(start));
-        while (window && holderShowing(x.pixels(window, drovane::Frame::kWidth, drovane::Frame::kHeight)) == 0 &&
-               millisSince(start) < 20'000)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        toFrame.push_back(millisSince(start));
-        std::this_thread::sleep_for(std::chrono::seconds(3)); // well into the animation
-        peakMiB.push_back(static_cast<double>(peakMemoryKiB(program.pid())) / 1024.0);
-        // Ending the program here removes its window before the next run.
-        x.tapKey(XK_Escape);
-        program.waitExit(std::chrono::seconds(10));
-        x.waitForNoWindow(kCaption, std::chrono::seconds(10));
+    Started windowManager({"openbox", "--sm-disable"}, server.display(), /*quiet=*/true);
+    for (const auto until = Clock::now() + 20s; !windowManagerRunning(x) && Clock::now() < until;)
+        std::this_thread::sleep_for(10ms);
+    if (!windowManagerRunning(x)) {
+        std::fprintf(stderr, "startup_bench: the window manager (openbox) did not start\n");
+        return 1;
     }
-    std::printf("%d runs, median: window mapped after %.1f ms, first frame on screen after %.1f ms, "
-                "peak memory (VmHWM) %.1f MiB\n",
-                kRuns, median(toWindow), median(toFrame), median(peakMiB));
+    x.moveToRoot(1200, 1000); // away from the windows
+
+    const std::vector<std::string> program{argv[1]};
+    const std::vector<std::string> floor{argv[2], argv[3]};
+    std::vector<double> programMs, programMiB, floorMs, floorMiB;
+    for (int run = 0; run < kRunsEach; ++run) {
+        for (const bool isProgram : {true, false}) {
+            const auto sample = measure(x, isProgram ? program : floor, server.display());
+            if (!sample) {
+                std::fprintf(stderr, "startup_bench: %s showed no frame\n", isProgram ? argv[1] : argv[2]);
+                return 1;
+            }
+            (isProgram ? programMs : floorMs).push_back(sample->toFrameMs);
+            (isProgram ? programMiB : floorMiB).push_back(sample->peakMiB);
+            if (std::getenv("STARTUP_BENCH_EACH"))
+                std::printf("%s %.1f ms %.1f MiB\n", isProgram ? "drovane" : "floor", sample->toFrameMs,
+                            sample->peakMiB);
+        }
+    }
+    const double timeRatio = median(programMs) / median(floorMs);
+    const double memoryRatio = median(programMiB) / median(floorMiB);
+    std::printf("%d starts each, alternately, under Openbox; medians:\n", kRunsEach);
+    std::printf("  %-22s %10s %10s %8s\n", "", "drovane", "floor", "ratio");
+    std::printf("  %-22s %7.1f ms %7.1f ms %7.2fx (goal <= 1.10x: %s)\n", "first frame on screen", median(programMs),
+                median(floorMs), timeRatio, timeRatio <= 1.1 ? "met" : "MISSED");
+    std::printf("  %-22s %6.1f MiB %6.1f MiB %7.2fx (goal <= 1.10x: %s)\n", "peak memory (VmHWM)", median(programMiB),
+                median(floorMiB), memoryRatio, memoryRatio <= 1.1 ? "met" : "MISSED");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "frame_bitmap.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -102,14 +103,10 @@ Frame decodeFrame(std::span<const std::uint8_t> bytes) {
                                    ", expected " + describe(field, field.value));
     }
 
+    // The stored rows already have the frame's row layout.
     Frame frame;
-    for (int y = 0; y < Frame::kHeight; ++y) {
-        const std::size_t row = rowStart(y);
-        for (int x = 0; x < Frame::kWidth; ++x) {
-            const bool white = (bytes[row + static_cast<std::size_t>(x / 8)] >> (7 - x % 8)) & 1;
-            frame.setBlack(x, y, !white);
-        }
-    }
+    for (int y = 0; y < Frame::kHeight; ++y)
+        frame.setRow(y, bytes.subspan(rowStart(y)).first<kRowBytes>());
     return frame;
 }
 
@@ -118,10 +115,8 @@ std::vector<std::uint8_t> encodeFrame(const Frame& frame) {
     for (const HeaderField& field : kHeader)
         writeLittleEndian(bytes, field.offset, field.size, field.value);
     for (int y = 0; y < Frame::kHeight; ++y) {
-        const std::size_t row = rowStart(y);
-        for (int x = 0; x < Frame::kWidth; ++x)
-            if (!frame.isBlack(x, y))
-                bytes[row + static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        const std::span<const std::uint8_t> row = frame.row(y);
+        std::copy(row.begin(), row.end(), bytes.begin() + static_cast<std::ptrdiff_t>(rowStart(y)));
     }
     return bytes;
 }

@@ -15,7 +15,7 @@ namespace drovane {
 namespace frame_bitmap {
 inline constexpr std::size_t kFileSize = 9022;
 inline constexpr std::size_t kPixelOffset = 62;
-inline constexpr std::size_t kRowBytes = 32;
+inline constexpr std::size_t kRowBytes = Frame::kRowBytes;
 inline constexpr std::size_t kImageSize = kRowBytes * Frame::kHeight;
 } // namespace frame_bitmap
 

@@ -2,12 +2,25 @@
 
 #include "drawn_title_bar.h"
 #include "picture_surface.h"
+#include "whole_pixel_scale.h"
 #include "window_services.h"
 
 #include <QCloseEvent>
 #include <QTimer>
 
 namespace drovane {
+namespace {
+
+// Moved to another screen, or the screen's scale changed.
+bool changesScreenDensity(QEvent::Type type) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (type == QEvent::DevicePixelRatioChange)
+        return true;
+#endif
+    return type == QEvent::ScreenChangeInternal;
+}
+
+} // namespace
 
 namespace {
 
@@ -30,19 +43,36 @@ FormWindow::FormWindow(WindowEvents& events, TitleBar titleBar)
     setWindowTitle(kCaption);
     setAccessibleName(QString::fromLatin1(kAccessibleName));
     setAccessibleDescription(QString::fromLatin1(kAccessibleDescription));
-    int clientTop = 0;
-    if (titleBar == TitleBar::Drawn) {
-        clientTop = DrawnTitleBar::kHeight;
-        (new DrawnTitleBar(this))->setGeometry(0, 0, kClientWidth, clientTop);
-    }
-    setFixedSize(kClientWidth, clientTop + kClientHeight);
-    picture1_->setGeometry(0, clientTop, kClientWidth, PictureSurface::kHeight);
+    if (titleBar == TitleBar::Drawn)
+        titleBar_ = new DrawnTitleBar(this);
+    fitToScreenDensity();
     picture1_->setFocus();
+}
+
+void FormWindow::fitToScreenDensity() {
+    // The client area holds 253 x 282 frame pixels at the picture's whole
+    // scale: 253 x 282 at a device pixel ratio of 1. A drawn title bar sits
+    // above it, as tall as kHeight frame pixels so the picture starts on a
+    // whole device pixel.
+    const qreal ratio = devicePixelRatioF();
+    const int width = WholePixelScale::logicalLength(kClientWidth, ratio);
+    const int clientTop = titleBar_ ? WholePixelScale::logicalLength(DrawnTitleBar::kHeight, ratio) : 0;
+    if (titleBar_)
+        titleBar_->setGeometry(0, 0, width, clientTop);
+    setFixedSize(width, clientTop + WholePixelScale::logicalLength(kClientHeight, ratio));
+    picture1_->setGeometry(0, clientTop, width, WholePixelScale::logicalLength(PictureSurface::kHeight, ratio));
 }
 
 void FormWindow::showAndActivate() {
     show();
     activateWindow();
+}
+
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (changesScreenDensity(event->type()))
+        fitToScreenDensity();
+    return handled;
 }
 
 void FormWindow::changeEvent(QEvent* event) {

@@ -8,7 +8,8 @@ class PictureSurface;
 class WindowEvents;
 
 // The main window: fixed size, a caption and a title bar without buttons,
-// the picture surface along the top of its client area.
+// the picture surface along the top of its client area. The client area is
+// 253 x 282 at a device pixel ratio of 1 and holds as many frame pixels at any other.
 class FormWindow : public QWidget {
     Q_OBJECT
 
@@ -29,12 +30,16 @@ public:
     void showAndActivate();
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void fitToScreenDensity();
+
     WindowEvents& events_;
     PictureSurface* picture1_;
+    QWidget* titleBar_ = nullptr; // drawn by the window itself, or none
     bool activated_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "qt_picture.h"
 #include "user_scale.h"
+#include "whole_pixel_scale.h"
 #include "window_services.h"
 
 #include <QKeyEvent>
@@ -47,18 +48,52 @@ PictureSurface::PictureSurface(WindowEvents& events, QWidget* parent) : QWidget(
 
 void PictureSurface::setPicture(const QtPicture& picture) {
     // Only what differs from the picture on screen needs painting again.
-    const QRect changed = picture_ ? picture.differenceFrom(*picture_) : picture.pixmap().rect();
+    const QRect changed = picture_ ? picture.differenceFrom(*picture_) : picture.image().rect();
     picture_ = &picture;
     if (!changed.isEmpty())
-        repaint(changed);
+        repaint(logicalRect(changed));
+}
+
+int PictureSurface::wholeScale() const { return WholePixelScale::of(devicePixelRatioF()); }
+
+QRect PictureSurface::logicalRect(const QRect& framePixels) const {
+    const qreal ratio = devicePixelRatioF();
+    const int scale = wholeScale();
+    if (ratio == scale)
+        return framePixels; // a logical pixel is a frame pixel
+    // At a fractional ratio the window system rounds logical areas to device
+    // pixels its own way: a pixel more on each side leaves no edge unpainted.
+    const QRectF logical(QPointF(framePixels.topLeft()) * scale / ratio, QSizeF(framePixels.size()) * scale / ratio);
+    return logical.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 void PictureSurface::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    QRegion background(event->rect());
+    // Work in device pixels, where a frame pixel is a whole square block.
+    const qreal ratio = devicePixelRatioF();
+    const int scale = wholeScale();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QRect area = event->rect();
+    QRect dirty = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+    if (ratio != scale)
+        dirty.adjust(-1, -1, 1, 1); // whatever the rounding, the clip decides what is painted
+
+    QRegion background(dirty);
     if (picture_) {
-        painter.drawPixmap(0, 0, picture_->pixmap());
-        background -= picture_->pixmap().rect();
+        const QImage& image = picture_->image();
+        // Only the frame pixels under the dirty area are converted.
+        const QRect source = QRect(QPoint(dirty.left() / scale, dirty.top() / scale),
+                                   QPoint(dirty.right() / scale, dirty.bottom() / scale))
+                                 .intersected(image.rect());
+        if (!source.isEmpty()) {
+            const QRect target(source.topLeft() * scale, source.size() * scale);
+            const QImage pixels = expander_.expand(image, source, scale);
+            if (!pixels.isNull())
+                painter.drawImage(target.topLeft(), pixels);
+            else // slower, but still whole blocks
+                painter.drawImage(target, image, source);
+            background -= target;
+        }
     }
     for (const QRect& uncovered : background)
         painter.fillRect(uncovered, palette().window());
@@ -99,9 +134,11 @@ void PictureSurface::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PictureSurface::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position();
+    // Measured in frame pixels, a spot of the drawing gives the same units at
+    // every screen density.
+    const QPointF at = event->position() * devicePixelRatioF() / wholeScale();
     events_.Picture1_MouseMove(buttonBits(event->buttons()), shiftBits(event->modifiers()),
-                               UserScale::x(at.x(), width()), UserScale::y(at.y(), height()));
+                               UserScale::x(at.x(), kWidth), UserScale::y(at.y(), kHeight));
 }
 
 } // namespace drovane

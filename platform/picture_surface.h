@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture_expander.h"
+
 #include <QWidget>
 
 namespace drovane {
@@ -7,13 +9,17 @@ namespace drovane {
 class QtPicture;
 class WindowEvents;
 
-// The display surface: shows the picture last given to it, unscaled at its
-// top-left, holds the keyboard focus and reports typed characters, clicks,
-// double-clicks and pointer movement in its user scale.
+// The display surface: shows the picture last given to it at its top-left,
+// each frame pixel a square block of whole device pixels (one at a device
+// pixel ratio of 1), holds the keyboard focus and reports typed characters,
+// clicks, double-clicks and pointer movement in its user scale.
 class PictureSurface : public QWidget {
     Q_OBJECT
 
 public:
+    // The interior in frame pixels; on the screen each is WholePixelScale::of
+    // (the device pixel ratio) device pixels wide and high.
+    static constexpr int kWidth = 253;
     static constexpr int kHeight = 768;
 
     PictureSurface(WindowEvents& events, QWidget* parent);
@@ -30,8 +36,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    int wholeScale() const;
+    // The logical area that covers `framePixels` on the screen.
+    QRect logicalRect(const QRect& framePixels) const;
+
     WindowEvents& events_;
     const QtPicture* picture_ = nullptr;
+    PictureExpander expander_;
     bool clickPressed_ = false; // the primary button went down here and a click may follow
 };
 

@@ -8,14 +8,15 @@
 namespace drovane {
 
 QtPicture::QtPicture(const Frame& frame) : bits_(Frame::kWidth, Frame::kHeight, QImage::Format_Mono) {
+    if (bits_.bytesPerLine() != Frame::kRowBytes) {
+        bits_ = QImage(); // no memory, or another row layout: a null picture, which the caller reports
+        return;
+    }
     bits_.setColor(0, qRgb(0, 0, 0));
     bits_.setColor(1, qRgb(255, 255, 255));
-    bits_.fill(1); // also clears the row padding, which differenceFrom compares
+    // The same layout, bit for bit, padding included (differenceFrom compares it).
     for (int y = 0; y < Frame::kHeight; ++y)
-        for (int x = 0; x < Frame::kWidth; ++x)
-            if (frame.isBlack(x, y))
-                bits_.setPixel(x, y, 0);
-    pixmap_ = QPixmap::fromImage(bits_.convertToFormat(QImage::Format_RGB32));
+        std::memcpy(bits_.scanLine(y), frame.row(y).data(), Frame::kRowBytes);
 }
 
 QRect QtPicture::differenceFrom(const QtPicture& other) const {

@@ -3,21 +3,21 @@
 #include "window_services.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QRect>
 
 namespace drovane {
 
 class Frame;
 
-// A frame held as a pixmap in the screen's format, converted once, with its
-// one-bit image kept to find what changes between two pictures cheaply.
+// A frame as a one-bit image, made by copying the frame's rows. It is painted
+// straight from these bits: only the part of the screen that changes is
+// converted, so no full-colour copy of each frame is kept.
 class QtPicture : public Picture {
 public:
     explicit QtPicture(const Frame& frame);
 
-    const QPixmap& pixmap() const { return pixmap_; }
-    bool isNull() const { return pixmap_.isNull(); }
+    const QImage& image() const { return bits_; }
+    bool isNull() const { return bits_.isNull(); }
 
     // The smallest rectangle outside which this picture and `other` agree;
     // empty when they are the same.
@@ -25,7 +25,6 @@ public:
 
 private:
     QImage bits_;
-    QPixmap pixmap_;
 };
 
 } // namespace drovane

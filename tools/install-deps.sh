@@ -20,6 +20,7 @@ test_packages=(
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
   desktop-file-utils appstream  # validators for the desktop entry and the metainfo
   weston                   # the Wayland end-to-end test's compositor
+  openbox                  # the start-up benchmark's window manager
   clang libclang-rt-14-dev  # the frame decoder's fuzz target (libFuzzer)
 )
 

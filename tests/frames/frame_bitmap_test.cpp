@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,6 +53,27 @@ TEST(FrameBitmap, TopLeftPixelIsStoredInTheLastRowMostSignificantBitFirst) {
     const Frame decoded = decodeFrame(stored);
     EXPECT_FALSE(decoded.isBlack(0, 0));
     EXPECT_TRUE(decoded.isBlack(1, 279));
+}
+
+// The rows are what a one-bit toolkit image is made from by copying.
+TEST(FrameRows, AreMostSignificantBitFirstOneForWhiteWithZeroPadding) {
+    const Frame frame = markedFrame();
+    const std::span<const std::uint8_t> top = frame.row(0);
+    ASSERT_EQ(top.size(), 32u);
+    EXPECT_EQ(top[0], 0x7F);
+    EXPECT_EQ(top[31], 0x80) << "pixel 248 white, 249 black, six zero padding bits";
+    EXPECT_EQ(frame.row(1)[0], 0xFE);
+    EXPECT_EQ(frame.row(1)[1], 0x7F);
+
+    Frame copied;
+    std::array<std::uint8_t, Frame::kRowBytes> withPadding{};
+    withPadding.fill(0xFF);
+    for (int y = 0; y < Frame::kHeight; ++y) {
+        std::copy(frame.row(y).begin(), frame.row(y).end(), withPadding.begin());
+        withPadding[31] |= 0x3F; // padding bits set
+        copied.setRow(y, withPadding);
+    }
+    EXPECT_EQ(copied, frame) << "padding bits are not pixels";
 }
 
 TEST(FrameBitmap, HeaderHasTheFixedLayout) {
