@@ -78,6 +78,40 @@ std::string displayWithNoServer() {
     }
 }
 
+std::vector<int> HolderSampler::nextHolders(int from, std::size_t count, Millis timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<int> seen;
+    int last = from;
+    while (seen.size() < count && Clock::now() < deadline) {
+        const int now = shown();
+        if (now != 0 && now != last) {
+            seen.push_back(now);
+            last = now;
+        }
+        std::this_thread::sleep_for(period);
+    }
+    return seen;
+}
+
+std::vector<Sighting> HolderSampler::watch(std::size_t count, Millis timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    std::vector<Sighting> seen;
+    while (Clock::now() < deadline) {
+        const int now = shown();
+        if (now != 0) {
+            if (seen.empty() || seen.back().holder != now) {
+                if (seen.size() == count) {
+                    break;
+                }
+                seen.push_back({now, 0, Clock::now()});
+            }
+            ++seen.back().samples;
+        }
+        std::this_thread::sleep_for(period);
+    }
+    return seen;
+}
+
 DrovaneRun::DrovaneRun() : DrovaneRun(Surroundings{}) {}
 
 DrovaneRun::DrovaneRun(const Surroundings& surroundings) {
@@ -179,37 +213,15 @@ int DrovaneRun::settle(Millis quiet, Millis timeout) {
 int DrovaneRun::settledChangeFrom(int from) { return changeFrom(from) == 0 ? 0 : settle(); }
 
 std::vector<int> DrovaneRun::nextHolders(int from, std::size_t count, Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
-    std::vector<int> seen;
-    int last = from;
-    while (seen.size() < count && Clock::now() < deadline) {
-        const int now = shown();
-        if (now != 0 && now != last) {
-            seen.push_back(now);
-            last = now;
-        }
-        std::this_thread::sleep_for(kSamplePeriod);
-    }
-    return seen;
+    return sampler().nextHolders(from, count, timeout);
 }
 
 std::vector<Sighting> DrovaneRun::watch(std::size_t count, Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
-    std::vector<Sighting> seen;
-    while (Clock::now() < deadline) {
-        const int now = shown();
-        if (now != 0) {
-            if (seen.empty() || seen.back().holder != now) {
-                if (seen.size() == count) {
-                    break;
-                }
-                seen.push_back({now, 0, Clock::now()});
-            }
-            ++seen.back().samples;
-        }
-        std::this_thread::sleep_for(kSamplePeriod);
-    }
-    return seen;
+    return sampler().watch(count, timeout);
+}
+
+HolderSampler DrovaneRun::sampler() {
+    return {[this] { return shown(); }, kSamplePeriod};
 }
 
 bool DrovaneRun::paceAt(int x, int y) {

@@ -8,6 +8,7 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,17 @@ struct Sighting {
     int holder = 0;
     int samples = 0;
     Clock::time_point first;
+};
+
+// The holder on screen, sampled every `period`: how a run follows its frames.
+struct HolderSampler {
+    std::function<int()> shown; // the holder now; 0 when the picture is no frame
+    Millis period;
+
+    // The next `count` different holders after `from`, in order (fewer on timeout).
+    std::vector<int> nextHolders(int from, std::size_t count, Millis timeout) const;
+    // Consecutive sightings until `count` different holders were seen.
+    std::vector<Sighting> watch(std::size_t count, Millis timeout) const;
 };
 
 struct WindowFacts {
@@ -134,6 +146,8 @@ public:
     std::string standardError() const;
 
 private:
+    HolderSampler sampler();
+
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XSession> x_;
     std::unique_ptr<ChildProcess> process_;

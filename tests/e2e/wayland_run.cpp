@@ -144,37 +144,15 @@ int WaylandRun::shown() {
 }
 
 std::vector<int> WaylandRun::nextHolders(int from, std::size_t count, Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
-    std::vector<int> seen;
-    int last = from;
-    while (seen.size() < count && Clock::now() < deadline) {
-        const int now = shown();
-        if (now != 0 && now != last) {
-            seen.push_back(now);
-            last = now;
-        }
-        std::this_thread::sleep_for(kSamplePeriod);
-    }
-    return seen;
+    return sampler().nextHolders(from, count, timeout);
 }
 
 std::vector<Sighting> WaylandRun::watch(std::size_t count, Millis timeout) {
-    const auto deadline = Clock::now() + timeout;
-    std::vector<Sighting> seen;
-    while (Clock::now() < deadline) {
-        const int now = shown();
-        if (now != 0) {
-            if (seen.empty() || seen.back().holder != now) {
-                if (seen.size() == count) {
-                    break;
-                }
-                seen.push_back({now, 0, Clock::now()});
-            }
-            ++seen.back().samples;
-        }
-        std::this_thread::sleep_for(kSamplePeriod);
-    }
-    return seen;
+    return sampler().watch(count, timeout);
+}
+
+HolderSampler WaylandRun::sampler() {
+    return {[this] { return shown(); }, kSamplePeriod};
 }
 
 void WaylandRun::clickAt(int x, int y) {

@@ -43,6 +43,8 @@ public:
     std::optional<int> exitStatus(Millis timeout = kPatience);
 
 private:
+    HolderSampler sampler();
+
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XSession> x_;
     std::unique_ptr<WestonCompositor> weston_;

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "form_window.h"
 #include "frame_set.h"
+#include "offscreen_qt.h"
 #include "picture_surface.h"
 #include "qt_picture.h"
 #include "qt_window_services.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -265,13 +265,7 @@ TEST(QtWindowServicesDeath, FailSaysWhatFailedOnOneLineAndExitsNonZero) {
 } // namespace drovane
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without a runtime directory Qt warns on standard error, which the death
-    // tests read.
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        static QTemporaryDir runtimeDir;
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    }
+    drovane::useOffscreenQt();
     QApplication application(argc, argv);
     // As with a screen reader listening: widgets then report to assistive
     // technology while they are being built.

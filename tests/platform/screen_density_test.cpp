@@ -1,8 +1,8 @@
 // The picture at the screen density the environment sets (QT_SCALE_FACTOR,
 // read when the application starts): ctest runs this once per density.
 #include "form_window.h"
-#include "frame_bitmap.h"
 #include "frame_set.h"
+#include "offscreen_qt.h"
 #include "picture_surface.h"
 #include "qt_window_services.h"
 #include "user_scale.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 
 #include <limits>
 #include <memory>
@@ -90,11 +89,11 @@ TEST_F(ScreenDensity, AfterSeveralFramesTheScreenIsTheLastFrameInWholeBlocks) {
     std::vector<std::unique_ptr<Picture>> pictures;
     // Neighbours, a jump across the turn and a set switch: small and large changes.
     for (const int holder : {1, 2, 3, 9, 10, 11, 14, 32, 33}) {
-        pictures.push_back(services.makePicture(decodeFrame(frame_set::holderBitmap(holder))));
+        pictures.push_back(services.makePicture(frame_set::holderFrame(holder)));
         services.showPicture(*pictures.back());
         services.processEvents();
     }
-    const Frame last = decodeFrame(frame_set::holderBitmap(33));
+    const Frame last = frame_set::holderFrame(33);
     const QImage& screen = onScreen();
     ASSERT_GE(screen.width(), 253 * scale);
     ASSERT_GE(screen.height(), 282 * scale);
@@ -125,11 +124,7 @@ TEST_F(ScreenDensity, APointerOverASpotOfTheDrawingGivesTheSameUnitsAtEveryDensi
 } // namespace drovane
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
-        static QTemporaryDir runtimeDir;
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
-    }
+    drovane::useOffscreenQt();
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
