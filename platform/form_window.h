@@ -1,10 +1,11 @@
 #pragma once
 
+#include "picture_surface.h"
+
 #include <QWidget>
 
 namespace drovane {
 
-class PictureSurface;
 class WindowEvents;
 
 // The main window: fixed size, a caption and a title bar without buttons,
@@ -18,7 +19,7 @@ public:
     // its client area where the window system draws none (DrawnTitleBar).
     enum class TitleBar { FromWindowSystem, Drawn };
 
-    static constexpr int kClientWidth = 253;
+    static constexpr int kClientWidth = PictureSurface::kWidth; // the picture spans it
     static constexpr int kClientHeight = 282;
     static inline const char* const kCaption = "Drovane  SpaceBar+-/*mouse,. ESC";
 

@@ -17,8 +17,9 @@ class PictureSurface : public QWidget {
     Q_OBJECT
 
 public:
-    // The interior in frame pixels; on the screen each is WholePixelScale::of
-    // (the device pixel ratio) device pixels wide and high.
+    // The interior in frame pixels, as wide as the main window's client area;
+    // on the screen each is WholePixelScale::of (the device pixel ratio)
+    // device pixels wide and high.
     static constexpr int kWidth = 253;
     static constexpr int kHeight = 768;
 
