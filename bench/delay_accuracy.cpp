@@ -10,8 +10,8 @@
 int main() {
     using Clock = std::chrono::steady_clock;
     drovane::BusyCounter counter;
-    std::printf("%12s %10s %6s %14s %14s %14s %12s\n", "k", "expected", "runs", "median us", "worst us",
-                "median error", "goal");
+    std::printf("%12s %10s %6s %14s %14s %14s %12s\n", "k", "expected", "runs", "median us", "worst us", "median error",
+                "goal");
     for (const float k : {0.0f, 420.0f, 80'000.0f, 1'000'000.0f}) {
         const std::int64_t counts = drovane::pauseCounts(k);
         const int runs = k >= 1'000'000 ? 20 : k >= 80'000 ? 100 : 2000;

@@ -34,7 +34,7 @@ using namespace drovane::e2e;
 using namespace std::chrono_literals;
 
 constexpr int kRunsEach = 11; // start-up times have outliers of a scheduler slice or two
-constexpr auto kSettle = 3s; // well into the animation before memory is read
+constexpr auto kSettle = 3s;  // well into the animation before memory is read
 
 // A process started with DISPLAY set and the X11 platform; killed when
 // destroyed if still running.
@@ -119,9 +119,7 @@ Window findWindow(XSession& x, Window under) {
     return found;
 }
 
-bool windowManagerRunning(XSession& x) {
-    return x.property32(x.root(), "_NET_SUPPORTING_WM_CHECK").has_value();
-}
+bool windowManagerRunning(XSession& x) { return x.property32(x.root(), "_NET_SUPPORTING_WM_CHECK").has_value(); }
 
 struct Sample {
     double toFrameMs = 0;

@@ -17,11 +17,25 @@ namespace {
 using namespace drovane;
 
 // What the decoder checks, named as its messages name them.
-constexpr std::array<std::string_view, 19> kFields{
-    "length", "signature", "file size", "reserved (offset 6)", "reserved (offset 8)", "pixel data offset",
-    "info header size", "width", "height", "planes", "bits per pixel", "compression", "image size",
-    "horizontal resolution", "vertical resolution", "colours used", "important colours", "palette entry 0 (black)",
-    "palette entry 1 (white)"};
+constexpr std::array<std::string_view, 19> kFields{"length",
+                                                   "signature",
+                                                   "file size",
+                                                   "reserved (offset 6)",
+                                                   "reserved (offset 8)",
+                                                   "pixel data offset",
+                                                   "info header size",
+                                                   "width",
+                                                   "height",
+                                                   "planes",
+                                                   "bits per pixel",
+                                                   "compression",
+                                                   "image size",
+                                                   "horizontal resolution",
+                                                   "vertical resolution",
+                                                   "colours used",
+                                                   "important colours",
+                                                   "palette entry 0 (black)",
+                                                   "palette entry 1 (white)"};
 
 // "frame bitmap: <field> is <found>, expected <value>"
 bool namesAField(std::string_view message) {

@@ -37,9 +37,7 @@ Qt::WindowFlags flagsFor(FormWindow::TitleBar titleBar) {
 } // namespace
 
 FormWindow::FormWindow(WindowEvents& events, TitleBar titleBar)
-    : QWidget(nullptr, flagsFor(titleBar)),
-      events_(events),
-      picture1_(new PictureSurface(events, this)) {
+    : QWidget(nullptr, flagsFor(titleBar)), events_(events), picture1_(new PictureSurface(events, this)) {
     setWindowTitle(kCaption);
     setAccessibleName(QString::fromLatin1(kAccessibleName));
     setAccessibleDescription(QString::fromLatin1(kAccessibleDescription));

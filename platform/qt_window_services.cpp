@@ -29,8 +29,8 @@ void QtWindowServices::show(WindowEvents& events) {
     // Before any widget exists: a widget's accessible interface is made,
     // and kept, as soon as it reports to a listening screen reader.
     AccessibleRoles::install();
-    const auto titleBar =
-        DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn : FormWindow::TitleBar::FromWindowSystem;
+    const auto titleBar = DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn
+                                                  : FormWindow::TitleBar::FromWindowSystem;
     window_ = std::make_unique<FormWindow>(events, titleBar);
     display_ = std::make_unique<DisplayConnection>();
     window_->showAndActivate();

@@ -10,12 +10,8 @@ struct UserScale {
 
     // A position in interior pixels as user units; positions outside the
     // interior (a button held while leaving it) scale the same way.
-    static float x(double pixels, int interiorWidth) {
-        return static_cast<float>(pixels * kWidth / interiorWidth);
-    }
-    static float y(double pixels, int interiorHeight) {
-        return static_cast<float>(pixels * kHeight / interiorHeight);
-    }
+    static float x(double pixels, int interiorWidth) { return static_cast<float>(pixels * kWidth / interiorWidth); }
+    static float y(double pixels, int interiorHeight) { return static_cast<float>(pixels * kHeight / interiorHeight); }
 };
 
 } // namespace drovane

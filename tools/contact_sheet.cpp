@@ -19,7 +19,7 @@ namespace {
 
 using drovane::frame_set::kFramesPerSet;
 using drovane::frame_set::kSetCount;
-constexpr int kColumns = 3;  // per setting
+constexpr int kColumns = 3; // per setting
 constexpr int kRows = kFramesPerSet / kColumns;
 constexpr int kBorder = 8;
 constexpr int kGap = 4;

@@ -75,9 +75,9 @@ Pose solve(double lobeHeight, double settingX, double peak) {
     // line along L1's downward normal (-sin t, cos t), t being L1's downward
     // turn; solved for y at x = settingX.
     const double t = p.followerAngle;
-    const double topY =
-        kFollowerPivot.y +
-        (kFollowerHalfWidth + kMemberEndRadius + std::sin(t) * (settingX - kFollowerPivot.x)) / std::cos(t);
+    const double topY = kFollowerPivot.y +
+                        (kFollowerHalfWidth + kMemberEndRadius + std::sin(t) * (settingX - kFollowerPivot.x)) /
+                            std::cos(t);
     p.memberTop = {settingX, topY};
     p.memberBottom = {settingX, topY + kMemberLength};
     p.longAngle = longAngle(p.memberBottom);
@@ -88,7 +88,8 @@ Pose solve(double lobeHeight, double settingX, double peak) {
 }
 
 // Bisection on a quantity that grows with `x`.
-template <class F> double solveIncreasing(F f, double target, double lo, double hi) {
+template <class F>
+double solveIncreasing(F f, double target, double lo, double hi) {
     for (int i = 0; i < 200 && hi - lo > 1e-13; ++i) {
         const double mid = 0.5 * (lo + hi);
         (f(mid) < target ? lo : hi) = mid;
@@ -102,8 +103,8 @@ Calibration calibrate() {
     c.settingX[0] = kMemberSettingLarge;
     c.lobeHeight = solveIncreasing([&](double h) { return solve(h, kMemberSettingLarge, peak).valveTravel; },
                                    kTravelLarge, 4.0, 30.0);
-    c.settingX[1] = solveIncreasing([&](double s) { return solve(c.lobeHeight, s, peak).valveTravel; },
-                                    kTravelSmall, kFollowerPivot.x + 5.0, kMemberSettingLarge);
+    c.settingX[1] = solveIncreasing([&](double s) { return solve(c.lobeHeight, s, peak).valveTravel; }, kTravelSmall,
+                                    kFollowerPivot.x + 5.0, kMemberSettingLarge);
     return c;
 }
 

@@ -11,11 +11,11 @@ namespace drovane::mechanism {
 // the valve open. M slides to a different place along the levers for each
 // setting, which changes the lift.
 
-inline constexpr int kPositions = frame_set::kFramesPerSet;  // cam angles per turn, one per frame
-inline constexpr int kSettings = frame_set::kSetCount;       // 0: large valve lift, 1: small
+inline constexpr int kPositions = frame_set::kFramesPerSet; // cam angles per turn, one per frame
+inline constexpr int kSettings = frame_set::kSetCount;      // 0: large valve lift, 1: small
 inline constexpr double kCamStepDegrees = 20.0;
-inline constexpr int kPeakPosition = 13;      // the lobe's peak points at the roller
-inline constexpr int kLastRestPosition = 8;   // 0..8: roller on the base circle
+inline constexpr int kPeakPosition = 13;    // the lobe's peak points at the roller
+inline constexpr int kLastRestPosition = 8; // 0..8: roller on the base circle
 
 // Cam.
 inline constexpr Point kCamCentre{204.0, 44.0};
@@ -40,21 +40,21 @@ inline constexpr double kRollerRadius = 9.0;
 
 // Arc-shaped member M.
 inline constexpr double kMemberEndRadius = 4.0;
-inline constexpr double kMemberSettingLarge = 150.0;  // x of M in setting 0
+inline constexpr double kMemberSettingLarge = 150.0; // x of M in setting 0
 
 // Long lever L2 and the valve.
 inline constexpr Point kLongPivot{225.0, 116.0};
 inline constexpr double kLongHalfWidth = 5.0;
 inline constexpr double kValveX = 40.0;
 inline constexpr double kPadRadius = 5.0;
-inline constexpr double kPadDepth = 3.0;  // how far the pad stands below L2
+inline constexpr double kPadDepth = 3.0; // how far the pad stands below L2
 // Centre of the pad's circle in L2's own coordinates: from the pivot, y down.
 inline constexpr Point kPadCentre{kValveX - kLongPivot.x, kLongHalfWidth + kPadDepth - kPadRadius};
 inline constexpr double kValveTopRestY = kLongPivot.y + kLongHalfWidth + kPadDepth;
-inline constexpr int kHeadBottomRestY = 215;  // integer, so drawn travel is exact
+inline constexpr int kHeadBottomRestY = 215; // integer, so drawn travel is exact
 
-inline constexpr double kTravelLarge = 32.0;  // valve travel at the peak, setting 0
-inline constexpr double kTravelSmall = 5.0;   // and setting 1
+inline constexpr double kTravelLarge = 32.0; // valve travel at the peak, setting 0
+inline constexpr double kTravelSmall = 5.0;  // and setting 1
 
 // The one pixel every frame carries.
 inline constexpr int kMarkerX = 2;
@@ -62,8 +62,8 @@ inline constexpr int kMarkerY = 273;
 
 // Numbers worked out from the geometry above, once per run.
 struct Calibration {
-    double lobeHeight;       // H, the lobe's rise over the base circle
-    double settingX[kSettings];  // x of M per setting
+    double lobeHeight;          // H, the lobe's rise over the base circle
+    double settingX[kSettings]; // x of M per setting
 };
 const Calibration& calibration();
 
@@ -84,13 +84,13 @@ double camAreaRadius();
 double lobeAngle(int position);
 
 struct Pose {
-    double lobeAngle;        // direction of the lobe's peak
-    double followerAngle;    // L1's downward turn about its pivot (clockwise), 0 at rest
-    Point roller;            // roller axle
-    Point memberTop;         // centre of M's upper end circle
-    Point memberBottom;      // centre of M's lower end circle
-    double longAngle;        // L2's turn about its pivot, left end down (counter-clockwise), 0 at rest
-    double valveTravel;      // the stem's downward travel
+    double lobeAngle;     // direction of the lobe's peak
+    double followerAngle; // L1's downward turn about its pivot (clockwise), 0 at rest
+    Point roller;         // roller axle
+    Point memberTop;      // centre of M's upper end circle
+    Point memberBottom;   // centre of M's lower end circle
+    double longAngle;     // L2's turn about its pivot, left end down (counter-clockwise), 0 at rest
+    double valveTravel;   // the stem's downward travel
 };
 
 Pose pose(int setting, int position);

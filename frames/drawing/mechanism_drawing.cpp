@@ -29,7 +29,7 @@ constexpr double kAxleCrossArm = 2.0;
 // Bracket hanging from a fixed base; its eye carries L1's pivot pin.
 constexpr double kBracketBaseY = 40.0;
 constexpr double kBracketBaseHalfLength = 16.0;
-constexpr double kBracketFootOffset = 12.0;  // each foot this far left or right of the pivot
+constexpr double kBracketFootOffset = 12.0; // each foot this far left or right of the pivot
 constexpr double kBracketEyeRadius = 9.0;
 
 // M's centre line bows this far left of the chord between its end centres.
@@ -44,7 +44,7 @@ constexpr double kPostBaseHalfLength = 18.0;
 // Valve stem and head; the head's heights are measured up from its bottom.
 constexpr double kStemHalfWidth = 3.0;
 constexpr double kHeadHalfWidth = 13.0;
-constexpr double kHeadNeckHeight = 13.0;  // where the head's cone leaves the stem
+constexpr double kHeadNeckHeight = 13.0; // where the head's cone leaves the stem
 constexpr double kHeadRimHeight = 3.0;
 
 // Spring: a retainer plate on the stem, its faces this far below the stem's
@@ -70,8 +70,8 @@ constexpr double kSeatOuter = 34.0;
 // The bore's lower edge is bevelled at 45 degrees: the head's cone at rest.
 constexpr double kSeatBevel = 5.0;
 
-constexpr int kHatchSpacing = 4;        // fixed material: every fourth diagonal of pixels
-constexpr double kGroundStroke = 4.0;  // fixed bases: strokes this long and this far apart
+constexpr int kHatchSpacing = 4;      // fixed material: every fourth diagonal of pixels
+constexpr double kGroundStroke = 4.0; // fixed bases: strokes this long and this far apart
 
 // A part's line and arc, given in the part's own coordinates.
 void placedLine(Canvas& canvas, const Placement& at, Point a, Point b) { canvas.line(at(a), at(b)); }
@@ -147,7 +147,7 @@ void drawCam(Canvas& canvas, const m::Pose& pose) {
 void drawFollower(Canvas& canvas, const m::Pose& pose) {
     const double w = m::kFollowerHalfWidth;
     const double reach = m::followerLength();
-    const Placement at{m::kFollowerPivot, -pose.followerAngle};  // turning down is clockwise
+    const Placement at{m::kFollowerPivot, -pose.followerAngle}; // turning down is clockwise
     // The bar runs under the roller; its lines stop at the roller's rim.
     const double hidden = std::sqrt(m::kRollerRadius * m::kRollerRadius - w * w);
     placedLine(canvas, at, {0, -w}, {reach - hidden, -w});
@@ -206,7 +206,7 @@ void drawMember(Canvas& canvas, const m::Pose& pose) {
 // L2 and the pad that presses on the valve stem.
 void drawLongLever(Canvas& canvas, const m::Pose& pose) {
     const double w = m::kLongHalfWidth;
-    const double reach = m::kValveX - m::kLongPivot.x;  // negative: the lever runs left
+    const double reach = m::kValveX - m::kLongPivot.x; // negative: the lever runs left
     const Placement at{m::kLongPivot, pose.longAngle};
     placedLine(canvas, at, {reach, -w}, {0, -w});
     placedLine(canvas, at, {reach, w}, {0, w});

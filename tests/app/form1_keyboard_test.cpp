@@ -6,7 +6,6 @@
 namespace drovane {
 namespace {
 
-
 struct KeyCase {
     const char* what;
     char16_t typed;
@@ -33,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"star steps forward", u'*', 2, 0}, KeyCase{"full stop steps forward", u'.', 2, 0},
                     KeyCase{"space switches the set", u' ', 1, 1}, KeyCase{"equals is ignored", u'=', 1, 0},
                     KeyCase{"underscore is ignored", u'_', 1, 0}, KeyCase{"a letter is ignored", u'a', 1, 0},
-                    KeyCase{"an upper case letter is ignored", u'S', 1, 0},
-                    KeyCase{"a digit is ignored", u'2', 1, 0}, KeyCase{"return is ignored", u'\r', 1, 0},
+                    KeyCase{"an upper case letter is ignored", u'S', 1, 0}, KeyCase{"a digit is ignored", u'2', 1, 0},
+                    KeyCase{"return is ignored", u'\r', 1, 0},
                     KeyCase{"a non ASCII character is ignored", u'\u00f7', 1, 0}),
     caseName<KeyCase>);
 

@@ -34,13 +34,28 @@ struct Model {
 
     void key(std::int16_t code) {
         switch (code) {
-        case kEscapeCode: ended = true; break;
-        case '-': n = -1; break;
-        case '+': case ',': n = 3; break;
-        case '/': n = -2; break;
-        case '*': case '.': n = 2; break;
-        case ' ': hl = 1 - hl; break;
-        default: break;
+        case kEscapeCode:
+            ended = true;
+            break;
+        case '-':
+            n = -1;
+            break;
+        case '+':
+        case ',':
+            n = 3;
+            break;
+        case '/':
+            n = -2;
+            break;
+        case '*':
+        case '.':
+            n = 2;
+            break;
+        case ' ':
+            hl = 1 - hl;
+            break;
+        default:
+            break;
         }
     }
 
@@ -149,11 +164,21 @@ struct Action {
     std::string describe() const {
         std::ostringstream out;
         switch (kind) {
-        case Tick: out << "tick"; break;
-        case Key: out << "key " << code; break;
-        case Click: out << "click"; break;
-        case DoubleClick: out << "double-click"; break;
-        case Move: out << "move " << x << ", " << y; break;
+        case Tick:
+            out << "tick";
+            break;
+        case Key:
+            out << "key " << code;
+            break;
+        case Click:
+            out << "click";
+            break;
+        case DoubleClick:
+            out << "double-click";
+            break;
+        case Move:
+            out << "move " << x << ", " << y;
+            break;
         }
         return out.str();
     }

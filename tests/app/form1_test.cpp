@@ -8,7 +8,6 @@
 namespace drovane {
 namespace {
 
-
 TEST(Form1Startup, ShowsTheFirstFrameAtOnceThenOnePassPerLoadedFrame) {
     ScriptedRun run;
     run.until(kLoadingPasses + 3);

@@ -158,9 +158,7 @@ std::optional<std::vector<unsigned long>> DrovaneRun::property32(const char* nam
     return x_->property32(window_, name);
 }
 
-std::optional<std::pair<std::string, std::string>> DrovaneRun::windowClass() const {
-    return x_->windowClass(window_);
-}
+std::optional<std::pair<std::string, std::string>> DrovaneRun::windowClass() const { return x_->windowClass(window_); }
 
 unsigned long DrovaneRun::atom(const char* name) const { return x_->atom(name); }
 
@@ -177,9 +175,7 @@ void DrovaneRun::requestClose() { x_->requestClose(window_); }
 std::optional<int> DrovaneRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
 std::string DrovaneRun::standardError() const { return process_->standardError(); }
 
-int DrovaneRun::shown() {
-    return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight));
-}
+int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight)); }
 
 int DrovaneRun::changeFrom(int from, Millis timeout) {
     const auto deadline = Clock::now() + timeout;
@@ -216,9 +212,7 @@ std::vector<int> DrovaneRun::nextHolders(int from, std::size_t count, Millis tim
     return sampler().nextHolders(from, count, timeout);
 }
 
-std::vector<Sighting> DrovaneRun::watch(std::size_t count, Millis timeout) {
-    return sampler().watch(count, timeout);
-}
+std::vector<Sighting> DrovaneRun::watch(std::size_t count, Millis timeout) { return sampler().watch(count, timeout); }
 
 HolderSampler DrovaneRun::sampler() {
     return {[this] { return shown(); }, kSamplePeriod};

@@ -26,15 +26,14 @@ TEST_P(KeyAtTheDefaultPace, ChangesTheFramesThatFollow) {
     EXPECT_EQ(run.nextHolders(2, GetParam().next.size(), 30s), GetParam().next);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyAtTheDefaultPace,
-    testing::Values(RunCase{"plus runs forward two then one a tick", XK_plus, {4, 5, 6}},
-                    RunCase{"comma runs forward like plus", XK_comma, {4, 5, 6}},
-                    RunCase{"keypad plus runs forward like plus", XK_KP_Add, {4, 5, 6}},
-                    RunCase{"minus runs backward two then one a tick", XK_minus, {18, 17, 16}},
-                    RunCase{"keypad minus runs backward like minus", XK_KP_Subtract, {18, 17, 16}},
-                    RunCase{"space goes on in the other set", XK_space, {21, 22}}),
-    caseName<RunCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheDefaultPace,
+                         testing::Values(RunCase{"plus runs forward two then one a tick", XK_plus, {4, 5, 6}},
+                                         RunCase{"comma runs forward like plus", XK_comma, {4, 5, 6}},
+                                         RunCase{"keypad plus runs forward like plus", XK_KP_Add, {4, 5, 6}},
+                                         RunCase{"minus runs backward two then one a tick", XK_minus, {18, 17, 16}},
+                                         RunCase{"keypad minus runs backward like minus", XK_KP_Subtract, {18, 17, 16}},
+                                         RunCase{"space goes on in the other set", XK_space, {21, 22}}),
+                         caseName<RunCase>);
 
 struct StopCase {
     const char* what;
@@ -64,11 +63,10 @@ TEST_P(StopAtTheDefaultPace, StopsOnTheFrameShown) {
     EXPECT_EQ(run.changeFrom(c.runningOn, 30s), c.probed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, StopAtTheDefaultPace,
-    testing::Values(StopCase{"full stop after plus", XK_plus, 4, XK_period, XK_slash, 3},
-                    StopCase{"slash after minus", XK_minus, 18, XK_slash, XK_period, 1}),
-    caseName<StopCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, StopAtTheDefaultPace,
+                         testing::Values(StopCase{"full stop after plus", XK_plus, 4, XK_period, XK_slash, 3},
+                                         StopCase{"slash after minus", XK_minus, 18, XK_slash, XK_period, 1}),
+                         caseName<StopCase>);
 
 // --- At a fast pace, where single frames fly by but stops come quickly.
 
@@ -127,8 +125,7 @@ TEST_P(IgnoredKey, ChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKey,
                          testing::Values(IgnoredCase{"equals", XK_equal}, IgnoredCase{"underscore", XK_underscore},
                                          IgnoredCase{"a letter", XK_a}, IgnoredCase{"an upper case letter", XK_A},
-                                         IgnoredCase{"shift alone", XK_Shift_L},
-                                         IgnoredCase{"left arrow", XK_Left}),
+                                         IgnoredCase{"shift alone", XK_Shift_L}, IgnoredCase{"left arrow", XK_Left}),
                          caseName<IgnoredCase>);
 
 struct RunStopCase {

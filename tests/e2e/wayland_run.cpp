@@ -123,8 +123,7 @@ WaylandRun::~WaylandRun() = default;
 int WaylandRun::findPicture(Millis timeout) {
     const auto deadline = Clock::now() + timeout;
     do {
-        const std::string screen =
-            x_->pixels(output_, WestonCompositor::kOutputWidth, WestonCompositor::kOutputHeight);
+        const std::string screen = x_->pixels(output_, WestonCompositor::kOutputWidth, WestonCompositor::kOutputHeight);
         if (!screen.empty()) {
             picture_ = locateFrame(screen, WestonCompositor::kOutputWidth, WestonCompositor::kOutputHeight);
             if (picture_) {
@@ -147,9 +146,7 @@ std::vector<int> WaylandRun::nextHolders(int from, std::size_t count, Millis tim
     return sampler().nextHolders(from, count, timeout);
 }
 
-std::vector<Sighting> WaylandRun::watch(std::size_t count, Millis timeout) {
-    return sampler().watch(count, timeout);
-}
+std::vector<Sighting> WaylandRun::watch(std::size_t count, Millis timeout) { return sampler().watch(count, timeout); }
 
 HolderSampler WaylandRun::sampler() {
     return {[this] { return shown(); }, kSamplePeriod};

@@ -63,8 +63,8 @@ WestonCompositor::WestonCompositor(const std::string& xDisplay, Millis timeout) 
         const std::string widthArg = "--width=" + std::to_string(kOutputWidth);
         const std::string heightArg = "--height=" + std::to_string(kOutputHeight);
         // The CPU renderer: exact pixels and no GL on a virtual display.
-        ::execlp("weston", "weston", "--backend=x11-backend.so", "--use-pixman", configArg.c_str(),
-                 socketArg.c_str(), logArg.c_str(), widthArg.c_str(), heightArg.c_str(), static_cast<char*>(nullptr));
+        ::execlp("weston", "weston", "--backend=x11-backend.so", "--use-pixman", configArg.c_str(), socketArg.c_str(),
+                 logArg.c_str(), widthArg.c_str(), heightArg.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::setpgid(pid_, pid_);

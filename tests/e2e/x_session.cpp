@@ -355,7 +355,8 @@ void XSession::tapKey(KeySym keysym) const {
         errno = 0;
         fail(std::string("no key types ") + XKeysymToString(keysym));
     }
-    const bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != keysym && XkbKeycodeToKeysym(dpy_, code, 0, 1) == keysym;
+    const bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != keysym &&
+                         XkbKeycodeToKeysym(dpy_, code, 0, 1) == keysym;
     const KeyCode shift = XKeysymToKeycode(dpy_, XK_Shift_L);
     if (shifted) {
         XTestFakeKeyEvent(dpy_, shift, True, CurrentTime);

@@ -78,9 +78,9 @@ TEST(FrameRows, AreMostSignificantBitFirstOneForWhiteWithZeroPadding) {
 
 TEST(FrameBitmap, HeaderHasTheFixedLayout) {
     const Bytes bytes = encodeFrame(Frame{});
-    const Bytes expected{'B', 'M', 0x3E, 0x23, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0, 40, 0, 0, 0, 250, 0, 0, 0, 0x18, 0x01, 0, 0,
-                         1, 0, 1, 0, 0, 0, 0, 0, 0x00, 0x23, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                         0, 0, 0, 0, 255, 255, 255, 0};
+    const Bytes expected{'B', 'M',  0x3E, 0x23, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,    40,   0, 0,   0,   250, 0, 0,
+                         0,   0x18, 0x01, 0,    0, 1, 0, 1, 0, 0, 0,  0, 0, 0x00, 0x23, 0, 0,   0,   0,   0, 0,
+                         0,   0,    0,    0,    0, 0, 0, 0, 0, 0, 0,  0, 0, 0,    0,    0, 255, 255, 255, 0};
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 62), expected);
 }
 
@@ -118,27 +118,40 @@ INSTANTIATE_TEST_SUITE_P(
     EveryField, MalformedBitmap,
     testing::Values(
         Malformed{"no data", [](Bytes& b) { b.clear(); }, "frame bitmap: length is 0 bytes, expected 9022"},
-        Malformed{"a truncated body", [](Bytes& b) { b.resize(9021); }, "frame bitmap: length is 9021 bytes, expected 9022"},
+        Malformed{"a truncated body", [](Bytes& b) { b.resize(9021); },
+                  "frame bitmap: length is 9021 bytes, expected 9022"},
         Malformed{"only a header", [](Bytes& b) { b.resize(30); }, "frame bitmap: length is 30 bytes, expected 9022"},
-        Malformed{"trailing bytes", [](Bytes& b) { b.push_back(0); }, "frame bitmap: length is 9023 bytes, expected 9022"},
-        Malformed{"a wrong signature", [](Bytes& b) { b[0] = 'P'; b[1] = 0; },
+        Malformed{"trailing bytes", [](Bytes& b) { b.push_back(0); },
+                  "frame bitmap: length is 9023 bytes, expected 9022"},
+        Malformed{"a wrong signature",
+                  [](Bytes& b) {
+                      b[0] = 'P';
+                      b[1] = 0;
+                  },
                   "frame bitmap: signature is \"P\\x00\", expected \"BM\""},
-        Malformed{"a wrong file size", [](Bytes& b) { put32(b, 2, 9000); }, "frame bitmap: file size is 9000, expected 9022"},
+        Malformed{"a wrong file size", [](Bytes& b) { put32(b, 2, 9000); },
+                  "frame bitmap: file size is 9000, expected 9022"},
         Malformed{"reserved bytes", [](Bytes& b) { b[8] = 1; }, "frame bitmap: reserved (offset 8) is 1, expected 0"},
         Malformed{"another pixel offset", [](Bytes& b) { put32(b, 10, 54); },
                   "frame bitmap: pixel data offset is 54, expected 62"},
-        Malformed{"an OS/2 header", [](Bytes& b) { put32(b, 14, 12); }, "frame bitmap: info header size is 12, expected 40"},
+        Malformed{"an OS/2 header", [](Bytes& b) { put32(b, 14, 12); },
+                  "frame bitmap: info header size is 12, expected 40"},
         Malformed{"another width", [](Bytes& b) { put32(b, 18, 251); }, "frame bitmap: width is 251, expected 250"},
         Malformed{"a top-down height", [](Bytes& b) { put32(b, 22, static_cast<std::uint32_t>(-280)); },
                   "frame bitmap: height is -280, expected 280"},
         Malformed{"two planes", [](Bytes& b) { b[26] = 2; }, "frame bitmap: planes is 2, expected 1"},
         Malformed{"8 bits per pixel", [](Bytes& b) { b[28] = 8; }, "frame bitmap: bits per pixel is 8, expected 1"},
         Malformed{"RLE compression", [](Bytes& b) { put32(b, 30, 1); }, "frame bitmap: compression is 1, expected 0"},
-        Malformed{"a wrong image size", [](Bytes& b) { put32(b, 34, 0); }, "frame bitmap: image size is 0, expected 8960"},
+        Malformed{"a wrong image size", [](Bytes& b) { put32(b, 34, 0); },
+                  "frame bitmap: image size is 0, expected 8960"},
         Malformed{"a resolution", [](Bytes& b) { put32(b, 38, 3780); },
                   "frame bitmap: horizontal resolution is 3780, expected 0"},
         Malformed{"a colour count", [](Bytes& b) { put32(b, 46, 2); }, "frame bitmap: colours used is 2, expected 0"},
-        Malformed{"a swapped palette", [](Bytes& b) { put32(b, 54, 0x00FFFFFF); put32(b, 58, 0); },
+        Malformed{"a swapped palette",
+                  [](Bytes& b) {
+                      put32(b, 54, 0x00FFFFFF);
+                      put32(b, 58, 0);
+                  },
                   "frame bitmap: palette entry 0 (black) is 0x00FFFFFF, expected 0x00000000"},
         Malformed{"a grey palette entry", [](Bytes& b) { put32(b, 58, 0x00808080); },
                   "frame bitmap: palette entry 1 (white) is 0x00808080, expected 0x00FFFFFF"}),

@@ -87,7 +87,7 @@ double lobeDirection(const Frame& f) {
         const double r = d.length();
         if (r >= m::kMarkInner && r <= m::kMarkOuter) {
             sx += d.x / r;
-            sy -= d.y / r;  // screen y runs down
+            sy -= d.y / r; // screen y runs down
         }
     }
     return std::atan2(sy, sx) * 180.0 / pi;
@@ -122,7 +122,7 @@ TEST(Canvas, LinesRunBetweenRoundedEndpointsWithoutGaps) {
     struct Case {
         Point a, b;
         Pixel first, last;
-        int length;  // pixels drawn
+        int length; // pixels drawn
     };
     const Case cases[] = {
         {{10, 10}, {40, 10}, {10, 10}, {40, 10}, 31},
@@ -145,7 +145,7 @@ TEST(Canvas, ClipsAtTheFrameEdge) {
     Frame f;
     Canvas(f).line({-50, 10}, {Frame::kWidth + 50.0, 10});
     EXPECT_EQ(static_cast<int>(blackPixels(f).size()), Frame::kWidth);
-    Canvas(f).circle({0, 0}, 1000.0);  // entirely outside
+    Canvas(f).circle({0, 0}, 1000.0); // entirely outside
     EXPECT_EQ(static_cast<int>(blackPixels(f).size()), Frame::kWidth);
 }
 

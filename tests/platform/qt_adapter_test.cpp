@@ -88,9 +88,9 @@ TEST_F(QtAdapter, WindowHasTheCaptionAFixedSizeAndNoTitleBarButtons) {
     EXPECT_TRUE(flags.testFlag(Qt::Window));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "only the hints asked for";
-    for (const Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
-                                        Qt::WindowCloseButtonHint, Qt::WindowSystemMenuHint,
-                                        Qt::WindowContextHelpButtonHint})
+    for (const Qt::WindowType button :
+         {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+          Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint})
         EXPECT_FALSE(flags.testFlag(button)) << button;
 }
 
@@ -152,8 +152,8 @@ TEST_F(QtAdapter, ScreenReadersGetANamedWindowAndAnAnimationDescribingItsKeys) {
     EXPECT_EQ(picture->text(QAccessible::Name), "Valve mechanism animation");
     EXPECT_GE(window->indexOfChild(picture), 0) << "reached from the window";
     const QString description = picture->text(QAccessible::Description);
-    for (const char* said : {"plus", "comma", "minus", "slash", "asterisk", "period", "space", "escape", "mouse",
-                             "click", "double-click"})
+    for (const char* said :
+         {"plus", "comma", "minus", "slash", "asterisk", "period", "space", "escape", "mouse", "click", "double-click"})
         EXPECT_TRUE(description.contains(QLatin1String(said), Qt::CaseInsensitive)) << said;
     for (const char* symbol : {"+", "/", "*", "ESC"})
         EXPECT_FALSE(description.contains(QLatin1String(symbol))) << symbol << " is read out as a symbol";

@@ -68,9 +68,9 @@ TEST(WholePixelScale, RoundsTheRatioAndHoldsTheFrame) {
         int scale;
         int logicalWidth; // of 253 frame pixels
     };
-    for (const Case& c : {Case{1, 1, 253}, Case{1.25, 1, 203}, Case{1.5, 2, 338}, Case{1.75, 2, 290},
-                          Case{2, 2, 253}, Case{2.5, 3, 304}, Case{3, 3, 253}, Case{0.5, 1, 506}, Case{0, 1, 253},
-                          Case{-2, 1, 253}, Case{std::numeric_limits<double>::quiet_NaN(), 1, 253}}) {
+    for (const Case& c : {Case{1, 1, 253}, Case{1.25, 1, 203}, Case{1.5, 2, 338}, Case{1.75, 2, 290}, Case{2, 2, 253},
+                          Case{2.5, 3, 304}, Case{3, 3, 253}, Case{0.5, 1, 506}, Case{0, 1, 253}, Case{-2, 1, 253},
+                          Case{std::numeric_limits<double>::quiet_NaN(), 1, 253}}) {
         EXPECT_EQ(WholePixelScale::of(c.ratio), c.scale) << c.ratio;
         EXPECT_EQ(WholePixelScale::logicalLength(253, c.ratio), c.logicalWidth) << c.ratio;
     }

@@ -22,11 +22,11 @@ struct Colour {
 struct Shape {
     enum class Kind { Polygon, Polyline, Circle };
     Kind kind = Kind::Polygon;
-    std::vector<Point> points;  // a circle's centre is its only point
+    std::vector<Point> points; // a circle's centre is its only point
     double radius = 0.0;
     std::optional<Colour> fill;
     std::optional<Colour> stroke;
-    double strokeWidth = 0.0;  // strokes have round caps and joins
+    double strokeWidth = 0.0; // strokes have round caps and joins
 };
 
 // The icon as painted at `pixels` across; 0 gives the scalable design. Small
