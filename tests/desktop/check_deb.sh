@@ -38,4 +38,9 @@ case "$depends" in
     *libqt6widgets6*) ;;
     *) echo "Depends lacks the Qt Widgets library: $depends"; exit 1 ;;
 esac
+case "$depends" in
+    *"qt6-base-abi (= "*) ;;
+    *) echo "Depends lacks the Qt version its private interface needs: $depends"; exit 1 ;;
+esac
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || { echo "the .deb does not recommend Qt's Wayland plugin"; exit 1; }
 echo "$(basename "$deb"): $(wc -c <"$deb") bytes, $(wc -l <"$scratch/files") files; Depends: $depends"
