@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "process_safeguards.h"
 #include "qt_window_services.h"
+#include "toolkit_settings.h"
 
 #include <QApplication>
 
@@ -12,8 +13,7 @@ int main(int /*argc*/, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     drovane::ProcessSafeguards safeguards;
-    // A screen at 150 % gets a whole factor of 2, as the picture is drawn at.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    drovane::applyToolkitSettings();
     QApplication application(qtArgc, qtArgv);
     safeguards.toolkitStarted();
     drovane::applyDesktopIdentity();

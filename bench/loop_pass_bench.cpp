@@ -4,6 +4,7 @@
 #include "animation_state.h"
 #include "frame_set.h"
 #include "qt_window_services.h"
+#include "toolkit_settings.h"
 
 #include <QApplication>
 
@@ -29,6 +30,7 @@ struct NoEvents : drovane::WindowEvents {
 } // namespace
 
 int main(int argc, char** argv) {
+    drovane::applyToolkitSettings(); // as the program runs
     QApplication application(argc, argv);
     NoEvents events;
     drovane::QtWindowServices window;

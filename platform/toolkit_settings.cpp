@@ -1,0 +1,12 @@
+#include "toolkit_settings.h"
+
+#include <QGuiApplication>
+
+namespace drovane {
+
+void applyToolkitSettings() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+} // namespace drovane
