@@ -12,11 +12,6 @@
 
 #include <X11/Xatom.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,57 +30,6 @@ using namespace std::chrono_literals;
 
 constexpr int kRunsEach = 11; // start-up times have outliers of a scheduler slice or two
 constexpr auto kSettle = 3s;  // well into the animation before memory is read
-
-// A process started with DISPLAY set and the X11 platform; killed when
-// destroyed if still running.
-class Started {
-public:
-    Started(const std::vector<std::string>& command, const std::string& display, bool quiet = false) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (quiet) {
-                const int nowhere = ::open("/dev/null", O_WRONLY);
-                ::dup2(nowhere, STDOUT_FILENO);
-                ::dup2(nowhere, STDERR_FILENO);
-            }
-            ::setenv("DISPLAY", display.c_str(), 1);
-            ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-            ::unsetenv("WAYLAND_DISPLAY");
-            std::vector<char*> argv;
-            for (const std::string& word : command)
-                argv.push_back(const_cast<char*>(word.c_str()));
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        if (pid_ < 0)
-            throw std::runtime_error("cannot start " + command.front());
-    }
-    ~Started() {
-        if (!ended_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    pid_t pid() const { return pid_; }
-
-    // True once it has ended, within `timeout`.
-    bool waitEnd(std::chrono::milliseconds timeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (!ended_ && Clock::now() < deadline) {
-            ended_ = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
-            std::this_thread::sleep_for(1ms);
-        }
-        return ended_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool ended_ = false;
-};
 
 long peakMemoryKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -130,7 +74,9 @@ struct Sample {
 // after settling, then Escape to end it.
 std::optional<Sample> measure(XSession& x, const std::vector<std::string>& command, const std::string& display) {
     const auto start = Clock::now();
-    Started process(command, display);
+    Surroundings arguments;
+    arguments.arguments.assign(command.begin() + 1, command.end());
+    ChildProcess process(command.front(), display, arguments);
     Window window = 0;
     while (Clock::now() - start < 20s) {
         if (!window)
@@ -145,7 +91,7 @@ std::optional<Sample> measure(XSession& x, const std::vector<std::string>& comma
     std::this_thread::sleep_for(kSettle);
     const double peak = static_cast<double>(peakMemoryKiB(process.pid())) / 1024.0;
     x.tapKey(XK_Escape);
-    if (!process.waitEnd(10s))
+    if (!process.waitExit(10s))
         std::fprintf(stderr, "%s did not end on Escape; killed\n", command.front().c_str());
     // The next start must not find this window.
     for (const auto until = Clock::now() + 10s; findWindow(x, x.root()) && Clock::now() < until;)
@@ -167,7 +113,10 @@ int main(int argc, char** argv) {
     }
     XvfbServer server;
     XSession x(server.display());
-    Started windowManager({"openbox", "--sm-disable"}, server.display(), /*quiet=*/true);
+    Surroundings quietly;
+    quietly.quiet = true;
+    quietly.arguments = {"--sm-disable"};
+    ChildProcess windowManager("openbox", server.display(), quietly);
     for (const auto until = Clock::now() + 20s; !windowManagerRunning(x) && Clock::now() < until;)
         std::this_thread::sleep_for(10ms);
     if (!windowManagerRunning(x)) {

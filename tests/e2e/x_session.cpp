@@ -150,6 +150,11 @@ ChildProcess::ChildProcess(const std::string& path, const std::string& display, 
         for (const std::string& name : surroundings.unset) {
             ::unsetenv(name.c_str());
         }
+        if (surroundings.quiet) {
+            const int nowhere = ::open("/dev/null", O_WRONLY);
+            ::dup2(nowhere, STDOUT_FILENO);
+            ::dup2(nowhere, STDERR_FILENO);
+        }
         if (errorFd >= 0) {
             ::dup2(errorFd, STDERR_FILENO);
             ::close(errorFd);
@@ -157,7 +162,13 @@ ChildProcess::ChildProcess(const std::string& path, const std::string& display, 
         for (const int fd : surroundings.closed) {
             ::close(fd);
         }
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& argument : surroundings.arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        // A bare name is looked up on PATH, as a shell would.
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     if (errorFd >= 0) {

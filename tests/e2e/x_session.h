@@ -33,8 +33,8 @@ private:
     std::string display_;
 };
 
-// A program started with DISPLAY set (or another environment); killed when
-// destroyed if still alive.
+// A program started with DISPLAY set and Qt's X11 platform, changed as
+// `surroundings` say; killed when destroyed if still alive.
 class ChildProcess {
 public:
     ChildProcess(const std::string& path, const std::string& display, const Surroundings& surroundings = {});
