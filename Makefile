@@ -1,4 +1,5 @@
-# Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make package`.
+# Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make package`,
+# `make windows`.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 ifdef CI
@@ -6,9 +7,15 @@ CMAKE_FLAGS += -DDROVANE_WERROR=ON
 endif
 # A first `make run` or `make package` configures without the tests; an
 # existing build keeps what it has and only the program is built.
-PROGRAM_ONLY = $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+program_only = $(if $(wildcard $(1)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+PROGRAM_ONLY = $(call program_only,$(BUILD_DIR))
 
-.PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean
+# The Windows build: cross-compiled with MinGW-w64, its tests run under Wine.
+WINDOWS_DIR ?= build-windows
+WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+
+.PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean \
+	windows windows-build
 
 deps:
 	./tools/install-deps.sh test
@@ -26,8 +33,20 @@ run:
 	cmake --build $(BUILD_DIR) --target drovane
 	./$(BUILD_DIR)/drovane
 
-test: build
+test: build windows-build
+	ctest --test-dir $(WINDOWS_DIR) --output-on-failure
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+
+# The Windows program alone: build-windows/drovane.exe
+windows:
+	./tools/install-deps.sh windows
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(WINDOWS_FLAGS) $(CMAKE_FLAGS) $(call program_only,$(WINDOWS_DIR))
+	cmake --build $(WINDOWS_DIR) --target drovane
+
+# The Windows build with its tests.
+windows-build: deps
+	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(WINDOWS_FLAGS) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
+	cmake --build $(WINDOWS_DIR)
 
 # Every test again on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a build tree of its own; any finding fails the test that made it.
@@ -74,4 +93,4 @@ icons: build
 	./$(BUILD_DIR)/tools/render_icons desktop/icons
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

@@ -3,6 +3,7 @@
 # apt work when everything is already there:
 #   install-deps.sh run       the program alone (make run)
 #   install-deps.sh package   the program and the .deb (make package)
+#   install-deps.sh windows   the Windows program, cross-built, and Wine to run it (make windows)
 #   install-deps.sh [test]    everything the tests, benchmarks and tools need too
 set -euo pipefail
 
@@ -14,6 +15,13 @@ run_packages=(
 )
 package_packages=(
   dpkg-dev file            # CPack's .deb and its dependencies (dpkg-shlibdeps)
+)
+windows_packages=(
+  cmake ninja-build make
+  g++-mingw-w64-x86-64     # the cross compiler; GoogleTest is built from libgtest-dev's sources
+  libgtest-dev
+  wine wine64              # runs the Windows build's tests and program here
+  nsis                     # the Windows installer
 )
 test_packages=(
   libgtest-dev             # tests
@@ -27,9 +35,10 @@ test_packages=(
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [run|package|test]" >&2
+    echo "usage: $0 [run|package|windows|test]" >&2
     exit 2
     ;;
 esac
