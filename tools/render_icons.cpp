@@ -1,6 +1,8 @@
 // Redraws the application icon from the mechanism model:
-//   render_icons DIR   writes DIR/hicolor/scalable/apps/ID.svg and DIR/hicolor/NxN/apps/ID.png
+//   render_icons DIR   writes DIR/hicolor/scalable/apps/ID.svg, DIR/hicolor/NxN/apps/ID.png
+//                      and the Windows icon file DIR/../windows/ID.ico
 #include "icon_files.h"
+#include "icon_ico.h"
 #include "icon_raster.h"
 #include "icon_svg.h"
 
@@ -48,6 +50,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::cout << "wrote the icon to " << dir.string() << " (SVG and " << icon::kPixelSizes.size() << " PNG sizes)\n";
+    const std::filesystem::path ico = dir / icon::icoPath();
+    if (!makeParent(ico))
+        return 1;
+    const QByteArray icoFile = icon::iconIco(icon::kPixelSizes);
+    std::ofstream icoOut(ico, std::ios::binary | std::ios::trunc);
+    icoOut.write(icoFile.constData(), icoFile.size());
+    icoOut.close();
+    if (!icoOut) {
+        std::cerr << "render_icons: cannot write " << ico.string() << "\n";
+        return 1;
+    }
+    std::cout << "wrote the icon to " << dir.string() << " (SVG, " << icon::kPixelSizes.size()
+              << " PNG sizes) and " << ico.lexically_normal().string() << "\n";
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "icon_files.h"
+#include "icon_ico.h"
 #include "icon_raster.h"
 #include "icon_svg.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -44,19 +46,37 @@ TEST(icon_assets, SvgIsTheDesign) {
     EXPECT_EQ(stored, icon::iconSvg()) << icon::svgPath() << " differs from the design; rerun `make icons`";
 }
 
-TEST(icon_assets, EveryPngSizeIsThePaintedDesign) {
-    // Anti-aliased edges may come out a level or two apart where Qt picks
-    // another blending routine for the processor; a changed design moves
-    // whole shapes and shows far more than that.
+// A stored picture of the icon is the design painted at its size. Anti-aliased
+// edges may come out a level or two apart where Qt picks another blending
+// routine for the processor; a changed design moves whole shapes and shows far
+// more than that.
+void expectPainted(const QImage& stored, int pixels) {
     constexpr int kAllowedDifference = 2;
+    const QImage painted = icon::renderIcon(pixels);
+    const int difference = largestDifference(stored.convertToFormat(QImage::Format_ARGB32), painted);
+    EXPECT_GE(difference, 0) << "stored at " << stored.width() << "x" << stored.height();
+    EXPECT_LE(difference, kAllowedDifference) << "differs from the design; rerun `make icons`";
+}
+
+TEST(icon_assets, EveryPngSizeIsThePaintedDesign) {
     for (const int pixels : icon::kPixelSizes) {
         SCOPED_TRACE(icon::pngPath(pixels));
         const QImage stored(QString::fromStdString(kIconDir + "/" + icon::pngPath(pixels)));
         ASSERT_FALSE(stored.isNull()) << "missing or not a PNG";
-        const QImage painted = icon::renderIcon(pixels);
-        const int difference = largestDifference(stored.convertToFormat(QImage::Format_ARGB32), painted);
-        EXPECT_GE(difference, 0) << "stored at " << stored.width() << "x" << stored.height();
-        EXPECT_LE(difference, kAllowedDifference) << "differs from the design; rerun `make icons`";
+        expectPainted(stored, pixels);
+    }
+}
+
+// The Windows program's icon holds every size, each the painted design.
+TEST(icon_assets, WindowsIconFileHoldsEverySizeOfThePaintedDesign) {
+    QFile file(QString::fromStdString(kIconDir + "/" + icon::icoPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << icon::icoPath() << " is missing";
+    const auto pictures = icon::readIco(file.readAll());
+    ASSERT_TRUE(pictures) << icon::icoPath() << " is not an icon file of PNG pictures";
+    ASSERT_EQ(pictures->size(), icon::kPixelSizes.size());
+    for (std::size_t i = 0; i < pictures->size(); ++i) {
+        SCOPED_TRACE("the " + std::to_string(icon::kPixelSizes[i]) + " px picture");
+        expectPainted((*pictures)[i], icon::kPixelSizes[i]);
     }
 }
 

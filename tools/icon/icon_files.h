@@ -15,4 +15,7 @@ inline std::string pngPath(int pixels) {
 
 inline std::string svgPath() { return "hicolor/scalable/apps/" DROVANE_APPLICATION_ID ".svg"; }
 
+// The Windows icon file, beside desktop/icons: every size in one file.
+inline std::string icoPath() { return "../windows/" DROVANE_APPLICATION_ID ".ico"; }
+
 } // namespace drovane::icon
