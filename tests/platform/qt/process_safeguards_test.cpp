@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Failed to create wl_display (No such file or directory)\nmore"},
                   "the window system could not start: Failed to create wl_display (No such file or directory)"},
         FatalCase{"a failure once running", "The X11 connection broke\nsecond line", {}, "The X11 connection broke"}),
-    [](const testing::TestParamInfo<FatalCase>& info) { return testName(info.param.what); });
+    caseName<FatalCase>);
 
 TEST(ProcessSafeguardsDeath, AToolkitFatalMessageIsOneLineAndStatusOneNotAnAbort) {
     EXPECT_EXIT(
