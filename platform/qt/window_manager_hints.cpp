@@ -22,10 +22,11 @@ constexpr std::uint32_t kDecorationBorder = 1U << 1;
 constexpr std::uint32_t kDecorationTitle = 1U << 3;
 
 constexpr std::array<std::uint32_t, 5> kMotifHints{kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose,
-                                                    kDecorationBorder | kDecorationTitle, 0, 0};
+                                                   kDecorationBorder | kDecorationTitle, 0, 0};
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)),
+                                                            name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);

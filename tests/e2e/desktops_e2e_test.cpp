@@ -41,17 +41,17 @@ TEST_P(UnderAWindowManager, ClosingTheWindowEndsWithStatusZeroAndMaximisingIsNot
 void altF4(DrovaneRun& run) { run.pressCloseShortcut(); }
 void taskBarClose(DrovaneRun& run) { run.closeFromTaskBar(); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Desktops, UnderAWindowManager,
-    testing::Values(DesktopCase{"kwin alt f4", WindowManagerKind::KWin, altF4},
-                    DesktopCase{"kwin task bar close", WindowManagerKind::KWin, taskBarClose},
-                    DesktopCase{"mutter alt f4", WindowManagerKind::Mutter, altF4},
-                    DesktopCase{"mutter task bar close", WindowManagerKind::Mutter, taskBarClose},
-                    DesktopCase{"xfwm4 alt f4", WindowManagerKind::Xfwm4, altF4},
-                    DesktopCase{"xfwm4 task bar close", WindowManagerKind::Xfwm4, taskBarClose},
-                    DesktopCase{"openbox alt f4", WindowManagerKind::Openbox, altF4},
-                    DesktopCase{"openbox task bar close", WindowManagerKind::Openbox, taskBarClose}),
-    caseName<DesktopCase>);
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
+                         testing::Values(DesktopCase{"kwin alt f4", WindowManagerKind::KWin, altF4},
+                                         DesktopCase{"kwin task bar close", WindowManagerKind::KWin, taskBarClose},
+                                         DesktopCase{"mutter alt f4", WindowManagerKind::Mutter, altF4},
+                                         DesktopCase{"mutter task bar close", WindowManagerKind::Mutter, taskBarClose},
+                                         DesktopCase{"xfwm4 alt f4", WindowManagerKind::Xfwm4, altF4},
+                                         DesktopCase{"xfwm4 task bar close", WindowManagerKind::Xfwm4, taskBarClose},
+                                         DesktopCase{"openbox alt f4", WindowManagerKind::Openbox, altF4},
+                                         DesktopCase{"openbox task bar close", WindowManagerKind::Openbox,
+                                                     taskBarClose}),
+                         caseName<DesktopCase>);
 
 } // namespace
 } // namespace drovane::e2e

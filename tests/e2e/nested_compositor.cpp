@@ -45,8 +45,14 @@ NestedCompositor::NestedCompositor(CompositorKind kind, const std::string& xDisp
         // and no launcher a stray click could start.
         std::ofstream(config) << "[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff808080\n";
         // The CPU renderer: exact pixels and no GL on a virtual display.
-        command = {"weston",          "--backend=x11-backend.so", "--use-pixman",       "--config=" + config,
-                   "--socket=" + socket_, "--log=" + log,         "--width=" + width, "--height=" + height};
+        command = {"weston",
+                   "--backend=x11-backend.so",
+                   "--use-pixman",
+                   "--config=" + config,
+                   "--socket=" + socket_,
+                   "--log=" + log,
+                   "--width=" + width,
+                   "--height=" + height};
         outputCaption_ = "Weston Compositor - screen0";
     } else {
         // The installed kwin_wayland carries file capabilities, which a
@@ -61,8 +67,8 @@ NestedCompositor::NestedCompositor(CompositorKind kind, const std::string& xDisp
             << "[kwin]\nWindow Fullscreen=Meta+F,none,Make Window Fullscreen\n";
         // Qt's software painter: exact pixels, and no GL on a virtual display.
         environment.emplace_back("KWIN_COMPOSE", "Q");
-        command = {copy,        "--x11-display", xDisplay, "--socket", socket_, "--width", width, "--height",
-                   height,      "--no-lockscreen"};
+        command = {copy,      "--x11-display", xDisplay,   "--socket", socket_,
+                   "--width", width,           "--height", height,     "--no-lockscreen"};
         outputCaption_ = "KDE Wayland Compositor (" + socket_ + ") - Press right control key to grab input";
     }
     pid_ = ::fork();

@@ -215,8 +215,8 @@ std::optional<CompositorWindow> WaylandRun::compositorWindow() {
     window.width = wholeNumber(dictionaryValue(printed, "width"));
     window.height = wholeNumber(dictionaryValue(printed, "height"));
     window.top = wholeNumber(dictionaryValue(printed, "y"));
-    window.maximized =
-        dictionaryValue(printed, "maximizeHorizontal") != "0" || dictionaryValue(printed, "maximizeVertical") != "0";
+    window.maximized = dictionaryValue(printed, "maximizeHorizontal") != "0" ||
+                       dictionaryValue(printed, "maximizeVertical") != "0";
     window.fullscreen = dictionaryValue(printed, "fullscreen") == "true";
     return window;
 }

@@ -8,8 +8,8 @@
 #include "drovane_run.h"
 
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
