@@ -489,28 +489,32 @@ bool XSession::waitForFocus(Window w, Millis timeout) const {
     return false;
 }
 
-void XSession::requestClose(Window w) const {
+namespace {
+
+// A client message about `w`, sent to `to`.
+void sendMessage(Display* dpy, Window to, Window w, Atom type, long first, long second, long mask) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = w;
-    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.message_type = type;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, w, False, NoEventMask, &event);
-    XSync(dpy_, False);
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(dpy, to, False, mask, &event);
+    XSync(dpy, False);
+}
+
+} // namespace
+
+void XSession::requestClose(Window w) const {
+    sendMessage(dpy_, w, w, atom("WM_PROTOCOLS"), static_cast<long>(atom("WM_DELETE_WINDOW")), CurrentTime,
+                NoEventMask);
 }
 
 void XSession::askWindowManagerToClose(Window w) const {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = w;
-    event.xclient.message_type = atom("_NET_CLOSE_WINDOW");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2; // from a pager or task bar: the user asked
-    XSendEvent(dpy_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(dpy_, False);
+    constexpr long kFromTaskBar = 2; // a pager or task bar: the user asked
+    sendMessage(dpy_, root(), w, atom("_NET_CLOSE_WINDOW"), CurrentTime, kFromTaskBar,
+                SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 bool XSession::windowManagerRuns() const {
