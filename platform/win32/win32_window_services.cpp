@@ -1,0 +1,68 @@
+#include "win32_window_services.h"
+
+#include "dib_picture.h"
+#include "fatal_error.h"
+#include "form_window.h"
+
+#include <windows.h>
+
+namespace drovane {
+
+Win32WindowServices::Win32WindowServices() = default;
+
+Win32WindowServices::~Win32WindowServices() = default;
+
+void Win32WindowServices::show(WindowEvents& events) {
+    window_ = std::make_unique<FormWindow>(events);
+    window_->showAndActivate();
+}
+
+int Win32WindowServices::run() {
+    MSG message;
+    BOOL got = 0;
+    while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (got < 0)
+        FatalError::windowCall("GetMessageW");
+    return static_cast<int>(message.wParam);
+}
+
+std::unique_ptr<Picture> Win32WindowServices::makePicture(const Frame& frame) {
+    return std::make_unique<DibPicture>(frame);
+}
+
+void Win32WindowServices::showPicture(const Picture& picture) {
+    const auto* dibPicture = dynamic_cast<const DibPicture*>(&picture);
+    if (!dibPicture || !window_)
+        fail("a picture was shown that this window system did not make");
+    window_->picture1().setPicture(*dibPicture);
+}
+
+void Win32WindowServices::processEvents() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // Nothing here posts WM_QUIT; should another program, the pass goes on.
+        if (message.message == WM_QUIT)
+            continue;
+        // Key presses make WM_CHAR from the keyboard layout.
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void Win32WindowServices::clear() {
+    if (window_)
+        window_->repaint();
+}
+
+void Win32WindowServices::end() {
+    // At once: no destructor, handler or pending message runs after this; the
+    // window goes with the process.
+    ExitProcess(0);
+}
+
+void Win32WindowServices::fail(const std::string& what) { FatalError::exit(what); }
+
+} // namespace drovane
