@@ -20,8 +20,10 @@ WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 deps:
 	./tools/install-deps.sh test
 
+# The end-to-end tests drive the Windows build's drovane.exe under Wine too.
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) -DBUILD_TESTING=ON \
+		-DDROVANE_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS_DIR))
 
 build: configure
 	cmake --build $(BUILD_DIR)

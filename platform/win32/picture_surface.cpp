@@ -11,6 +11,9 @@
 namespace drovane {
 namespace {
 
+// A message number no one posts: looking for it finds the queue empty.
+constexpr UINT kNeverPosted = 0xBFFF;
+
 // CS_DBLCLKS: the second press of a double-click comes as WM_LBUTTONDBLCLK.
 const NativeWindow::Class kClass{L"drovane.Picture1", CS_DBLCLKS, nullptr};
 
@@ -47,6 +50,12 @@ void PictureSurface::setPicture(const DibPicture& picture) {
     ReleaseDC(handle(), dc);
     if (!painted)
         FatalError::exit("the window system could not show a picture");
+    // Where drawing is kept in memory until the thread next finds its message
+    // queue empty (Wine's window surfaces), the frame would come a pause late:
+    // a look for a message no one posts finds it empty now, and takes nothing.
+    // Windows' compositor takes the drawing as it is made.
+    MSG none;
+    PeekMessageW(&none, handle(), kNeverPosted, kNeverPosted, PM_NOREMOVE);
 }
 
 void PictureSurface::paint(HDC dc) const {

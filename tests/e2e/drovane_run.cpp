@@ -1,5 +1,6 @@
 #include "drovane_run.h"
 
+#include "program_under_test.h"
 #include "window_manager.h"
 #include "x_session.h"
 
@@ -58,9 +59,17 @@ int otherSet(int holder) {
     return holder > frame_set::kFramesPerSet ? holder - frame_set::kFramesPerSet : holder + frame_set::kFramesPerSet;
 }
 
+Surroundings startingSurroundings(const Surroundings& surroundings) {
+    Surroundings started = surroundings;
+    const Surroundings& own = programUnderTest().surroundings;
+    started.set.insert(started.set.begin(), own.set.begin(), own.set.end());
+    started.arguments.insert(started.arguments.begin(), own.arguments.begin(), own.arguments.end());
+    return started;
+}
+
 RunWithoutWindow runWithoutWindow(const std::string& display, Surroundings surroundings) {
     surroundings.captureStandardError = true;
-    ChildProcess process(DROVANE_PROGRAM, display, surroundings);
+    ChildProcess process(programUnderTest().command, display, startingSurroundings(surroundings));
     RunWithoutWindow run;
     run.status = process.waitExit(kPatience);
     run.standardError = process.standardError();
@@ -131,10 +140,14 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind
         const auto environment = windowManager_->environment();
         onDesktop.set.insert(onDesktop.set.end(), environment.begin(), environment.end());
     }
-    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), onDesktop);
+    const Program& program = programUnderTest();
+    process_ = std::make_unique<ChildProcess>(program.command, server_->display(), startingSurroundings(onDesktop));
     window_ = x_->waitForWindow(kCaption, 20s);
     if (window_ == 0) {
         throw std::runtime_error("the program's window did not appear");
+    }
+    if (!program.takesTheKeyboard) {
+        x_->focus(window_);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "drovane_run.h"
 #include "e2e_cases.h"
+#include "program_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, Quitting,
                                          QuitCase{"the window managers close request",
                                                   [](DrovaneRun& run) { run.requestClose(); }}),
                          caseName<QuitCase>);
+
+// A Windows program closes on Alt+F4 with no window manager's help: the
+// system turns the key into the close command (WM_SYSCOMMAND, SC_CLOSE). On
+// X11 the shortcut is the window manager's (desktops_e2e_test.cpp).
+TEST(Quitting, AltF4EndsWithStatusZeroWhereTheProgramTakesItItself) {
+    if (!programUnderTest().closesOnAltF4) {
+        GTEST_SKIP() << "the window manager's shortcut here";
+    }
+    DrovaneRun run;
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    run.pressCloseShortcut();
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+    EXPECT_TRUE(run.windowGone());
+}
 
 TEST(Quitting, EscapeAsSoonAsTheWindowAppearsEndsWithStatusZero) {
     DrovaneRun run;

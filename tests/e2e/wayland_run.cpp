@@ -1,6 +1,7 @@
 #include "wayland_run.h"
 
 #include "nested_compositor.h"
+#include "program_under_test.h"
 #include "session_bus.h"
 #include "x_session.h"
 
@@ -122,7 +123,8 @@ WaylandRun::WaylandRun(CompositorKind compositor, const Surroundings& surroundin
                                            {"WAYLAND_DISPLAY", compositor_->socket()},
                                            {"QT_QPA_PLATFORM", "wayland"}});
     wayland.unset.push_back("DISPLAY");
-    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), wayland);
+    process_ = std::make_unique<ChildProcess>(programUnderTest().command, server_->display(),
+                                              startingSurroundings(wayland));
 }
 
 WaylandRun::~WaylandRun() = default;

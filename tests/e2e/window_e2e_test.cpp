@@ -1,4 +1,5 @@
 #include "drovane_run.h"
+#include "program_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(Window, CarriesTheApplicationIdAndAnIcon) {
     DrovaneRun run;
     const auto windowClass = run.windowClass();
     ASSERT_TRUE(windowClass);
-    EXPECT_EQ(windowClass->second, DROVANE_APPLICATION_ID);
+    EXPECT_EQ(windowClass->second, programUnderTest().windowClass);
     const auto icon = run.property32("_NET_WM_ICON");
     ASSERT_TRUE(icon);
     ASSERT_GE(icon->size(), 2U);

@@ -1,0 +1,33 @@
+#pragma once
+
+// The program an end-to-end test executable drives: the Linux build's, or the
+// Windows build's under Wine. Each executable is linked with one definition
+// (linux_program.cpp, windows_program.cpp); the tests are the same.
+
+#include "surroundings.h"
+
+#include <string>
+
+namespace drovane::e2e {
+
+struct Program {
+    // What is started, with these surroundings before a test's own.
+    std::string command;
+    Surroundings surroundings;
+    // Whether its window takes the keyboard when it opens with no window
+    // manager. Wine's windows wait for a window manager to offer it
+    // (WM_TAKE_FOCUS); there the harness gives it, as a window manager would.
+    bool takesTheKeyboard = true;
+    // The class name its window carries (WM_CLASS).
+    std::string windowClass;
+    // Whether it ends on Alt+F4 itself, as a Windows program does, rather than
+    // through a window manager's shortcut.
+    bool closesOnAltF4 = false;
+};
+
+const Program& programUnderTest();
+
+// `surroundings` after the program's own.
+Surroundings startingSurroundings(const Surroundings& surroundings);
+
+} // namespace drovane::e2e
