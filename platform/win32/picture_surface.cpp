@@ -14,6 +14,16 @@ namespace {
 // A message number no one posts: looking for it finds the queue empty.
 constexpr UINT kNeverPosted = 0xBFFF;
 
+// As many positions as the system's pointer history holds.
+constexpr int kPointerHistory = 64;
+// History positions are 16-bit: those left of or above the primary screen wrap.
+constexpr LONG kHistoryWrap = 65536;
+constexpr LONG kLargestHistoryPosition = 32767;
+
+bool samePoint(const MOUSEMOVEPOINT& a, const MOUSEMOVEPOINT& b) {
+    return a.x == b.x && a.y == b.y && a.time == b.time;
+}
+
 // CS_DBLCLKS: the second press of a double-click comes as WM_LBUTTONDBLCLK.
 const NativeWindow::Class kClass{L"drovane.Picture1", CS_DBLCLKS, nullptr};
 
@@ -124,17 +134,54 @@ void PictureSurface::buttonReleased(LPARAM at) {
 }
 
 void PictureSurface::pointerMoved(WPARAM keys, LPARAM at) {
-    const POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    // Windows repeats the last position when a window appears or changes under
-    // a pointer at rest; only a movement is one.
-    if (lastPointer_ && lastPointer_->x == point.x && lastPointer_->y == point.y)
-        return;
-    lastPointer_ = point;
-    // Measured in frame pixels, a spot of the drawing gives the same units at
-    // every screen density.
-    const double x = static_cast<double>(point.x) / scale_;
-    const double y = static_cast<double>(point.y) / scale_;
-    events_.Picture1_MouseMove(buttonBits(keys), shiftBits(keys), UserScale::x(x, kWidth), UserScale::y(y, kHeight));
+    for (const POINT& point : pointerPath(POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)})) {
+        // Windows repeats the last position when a window appears or changes
+        // under a pointer at rest; only a movement is one.
+        if (lastPointer_ && lastPointer_->x == point.x && lastPointer_->y == point.y)
+            continue;
+        lastPointer_ = point;
+        // Measured in frame pixels, a spot of the drawing gives the same units
+        // at every screen density.
+        const double x = static_cast<double>(point.x) / scale_;
+        const double y = static_cast<double>(point.y) / scale_;
+        events_.Picture1_MouseMove(buttonBits(keys), shiftBits(keys), UserScale::x(x, kWidth),
+                                   UserScale::y(y, kHeight));
+    }
+}
+
+std::vector<POINT> PictureSurface::pointerPath(POINT now) {
+    // The message queue keeps only the latest movement: those made while the
+    // program counted arrive as one message. In scrub mode each one steps, by
+    // its direction against the one before, so the system's history of the
+    // pointer gives back the ones in between.
+    POINT screen = now;
+    ClientToScreen(handle(), &screen);
+    MOUSEMOVEPOINT latest{screen.x, screen.y, static_cast<DWORD>(GetMessageTime()), 0};
+    MOUSEMOVEPOINT history[kPointerHistory];
+    const int count = GetMouseMovePointsEx(sizeof latest, &latest, history, kPointerHistory, GMMP_USE_DISPLAY_POINTS);
+
+    std::vector<POINT> path;
+    if (count > 0 && lastOnScreen_) {
+        // Newest first: the ones after the last message's position, if the
+        // history still reaches back to it.
+        int last = 0;
+        while (last < count && !samePoint(history[last], *lastOnScreen_))
+            ++last;
+        for (int i = last < count ? last - 1 : 0; i > 0; --i) {
+            POINT passed{history[i].x > kLargestHistoryPosition ? history[i].x - kHistoryWrap : history[i].x,
+                         history[i].y > kLargestHistoryPosition ? history[i].y - kHistoryWrap : history[i].y};
+            // Only positions over the picture, unless it holds the pointer.
+            if (GetCapture() != handle() && WindowFromPoint(passed) != handle())
+                continue;
+            ScreenToClient(handle(), &passed);
+            path.push_back(passed);
+        }
+    }
+    lastOnScreen_.reset();
+    if (count > 0)
+        lastOnScreen_ = history[0];
+    path.push_back(now);
+    return path;
 }
 
 } // namespace drovane

@@ -3,6 +3,7 @@
 #include "native_window.h"
 
 #include <optional>
+#include <vector>
 
 namespace drovane {
 
@@ -35,13 +36,17 @@ protected:
 private:
     void paint(HDC dc) const;
     void pointerMoved(WPARAM keys, LPARAM at);
+    // The positions the pointer passed over the picture since the last
+    // movement message, oldest first, ending with `now` (client coordinates).
+    std::vector<POINT> pointerPath(POINT now);
     void buttonReleased(LPARAM at);
 
     WindowEvents& events_;
     const DibPicture* picture_ = nullptr;
     int scale_;
     bool clickPressed_ = false; // the primary button went down here and a click may follow
-    std::optional<POINT> lastPointer_; // the position last reported
+    std::optional<POINT> lastPointer_;             // the position last reported
+    std::optional<MOUSEMOVEPOINT> lastOnScreen_;   // the last movement message's, in the system's history
 };
 
 } // namespace drovane

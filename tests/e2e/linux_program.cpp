@@ -2,8 +2,14 @@
 
 namespace drovane::e2e {
 
+// This build's program, started directly.
 const Program& programUnderTest() {
-    static const Program program{.command = DROVANE_PROGRAM, .windowClass = DROVANE_APPLICATION_ID};
+    static const Program program = [] {
+        Program linux;
+        linux.command = DROVANE_PROGRAM;
+        linux.windowClass = DROVANE_APPLICATION_ID;
+        return linux;
+    }();
     return program;
 }
 

@@ -1,5 +1,6 @@
 #include "drovane_run.h"
 #include "e2e_cases.h"
+#include "program_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(SavedRuns, Scrubbing,
 // movement being upwards against the one before it. Seeing only the last
 // position would step forward instead.
 TEST(ScrubbingQuickly, TwoMovementsInOnePauseStepByTheLastOne) {
+    if (!programUnderTest().seesEveryPointerMovement) {
+        GTEST_SKIP() << "the window system drops the first of the two before the program reads its input";
+    }
     DrovaneRun run;
     ASSERT_TRUE(run.paceAt(60, 100));
     run.click();

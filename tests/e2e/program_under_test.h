@@ -20,6 +20,11 @@ struct Program {
     bool takesTheKeyboard = true;
     // The class name its window carries (WM_CLASS).
     std::string windowClass;
+    // Whether every pointer movement can reach it. Wine's X11 driver drops a
+    // movement that another follows before the program reads its input, so
+    // the program never learns of it (a Windows program gets them back from
+    // the system's pointer history).
+    bool seesEveryPointerMovement = true;
     // Whether it ends on Alt+F4 itself, as a Windows program does, rather than
     // through a window manager's shortcut.
     bool closesOnAltF4 = false;

@@ -14,6 +14,7 @@ const Program& programUnderTest() {
         wine.takesTheKeyboard = false;
         // Wine names the class after the program's file.
         wine.windowClass = "drovane.exe";
+        wine.seesEveryPointerMovement = false;
         wine.closesOnAltF4 = true;
         return wine;
     }();
