@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         std::cerr << "render_icons: cannot write " << ico.string() << "\n";
         return 1;
     }
-    std::cout << "wrote the icon to " << dir.string() << " (SVG, " << icon::kPixelSizes.size()
-              << " PNG sizes) and " << ico.lexically_normal().string() << "\n";
+    std::cout << "wrote the icon to " << dir.string() << " (SVG, " << icon::kPixelSizes.size() << " PNG sizes) and "
+              << ico.lexically_normal().string() << "\n";
     return 0;
 }

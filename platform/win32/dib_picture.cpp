@@ -27,8 +27,8 @@ bool DibPicture::paint(HDC dc, int scale) const {
     const auto* info = reinterpret_cast<const BITMAPINFO*>(&info_);
     // Whole blocks of pixels: no smoothing between them.
     SetStretchBltMode(dc, COLORONCOLOR);
-    return StretchDIBits(dc, 0, 0, Frame::kWidth * scale, Frame::kHeight * scale, 0, 0, Frame::kWidth,
-                         Frame::kHeight, bits_.data(), info, DIB_RGB_COLORS, SRCCOPY) != 0;
+    return StretchDIBits(dc, 0, 0, Frame::kWidth * scale, Frame::kHeight * scale, 0, 0, Frame::kWidth, Frame::kHeight,
+                         bits_.data(), info, DIB_RGB_COLORS, SRCCOPY) != 0;
 }
 
 } // namespace drovane

@@ -19,8 +19,7 @@ bool writeToStandardError(const std::string& line) {
     if (error == nullptr || error == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    return WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
-           written == line.size();
+    return WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size();
 }
 
 void showMessageBox(const std::string& text) {

@@ -54,7 +54,9 @@ void FormWindow::showAndActivate() {
     SetForegroundWindow(handle());
 }
 
-void FormWindow::repaint() { RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN); }
+void FormWindow::repaint() {
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+}
 
 void FormWindow::activated() {
     // Typed characters go to the picture, the only thing that takes them.

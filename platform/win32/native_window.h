@@ -32,8 +32,7 @@ protected:
 
     // Makes the window, registering its class first if no window of it was
     // made yet. A failure is fatal.
-    void create(const Class& windowClass, const wchar_t* caption, DWORD style, const Placement& placement,
-                HWND parent);
+    void create(const Class& windowClass, const wchar_t* caption, DWORD style, const Placement& placement, HWND parent);
     // What a message does when onMessage has nothing to add.
     LRESULT byDefault(UINT message, WPARAM wParam, LPARAM lParam) const;
 

@@ -44,9 +44,9 @@ private:
     WindowEvents& events_;
     const DibPicture* picture_ = nullptr;
     int scale_;
-    bool clickPressed_ = false; // the primary button went down here and a click may follow
-    std::optional<POINT> lastPointer_;             // the position last reported
-    std::optional<MOUSEMOVEPOINT> lastOnScreen_;   // the last movement message's, in the system's history
+    bool clickPressed_ = false;                  // the primary button went down here and a click may follow
+    std::optional<POINT> lastPointer_;           // the position last reported
+    std::optional<MOUSEMOVEPOINT> lastOnScreen_; // the last movement message's, in the system's history
 };
 
 } // namespace drovane

@@ -1,5 +1,8 @@
 #include "program_under_test.h"
 
+#include <filesystem>
+#include <stdexcept>
+
 namespace drovane::e2e {
 
 // drovane.exe under Wine, in the Windows build tree's Wine prefix. The Wine
@@ -7,6 +10,9 @@ namespace drovane::e2e {
 // pays for starting it. The loader passes the program's exit status on.
 const Program& programUnderTest() {
     static const Program program = [] {
+        if (!std::filesystem::exists(DROVANE_WINDOWS_BUILD_DIR "/drovane.exe")) {
+            throw std::runtime_error("no " DROVANE_WINDOWS_BUILD_DIR "/drovane.exe: build it with `make windows`");
+        }
         Program wine;
         wine.command = DROVANE_WINE_RUN;
         wine.surroundings.set = {{"WINEPREFIX", DROVANE_WINDOWS_BUILD_DIR "/wine-prefix"}};

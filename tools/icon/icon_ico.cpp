@@ -83,7 +83,8 @@ std::optional<std::vector<QImage>> readIco(const QByteArray& file) {
         if (offset < 0 || size < 0 || offset > file.size() || size > file.size() - offset)
             return std::nullopt;
         QImage picture = QImage::fromData(file.mid(offset, size), "PNG");
-        const int side = static_cast<std::uint8_t>(file[entry]) == 0 ? kLargestSize : static_cast<std::uint8_t>(file[entry]);
+        const int side = static_cast<std::uint8_t>(file[entry]) == 0 ? kLargestSize
+                                                                     : static_cast<std::uint8_t>(file[entry]);
         if (picture.isNull() || picture.width() != side || picture.height() != side)
             return std::nullopt;
         pictures.push_back(std::move(picture));
