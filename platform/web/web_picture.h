@@ -1,13 +1,14 @@
 #pragma once
 
+#include "frame.h"
 #include "window_services.h"
 
 namespace drovane {
 
-class Frame;
-
-// A frame kept by the worker as a bitmap the browser draws from (an
-// ImageBitmap); the program refers to it by its number.
+// A frame for the worker to draw: the browser keeps it as a bitmap (an
+// ImageBitmap) that the program refers to by its number. The bitmap is made
+// when the picture is first shown: making all 36 at start-up, 6 ms each,
+// kept the first frame waiting.
 class WebPicture : public Picture {
 public:
     explicit WebPicture(const Frame& frame);
@@ -15,11 +16,15 @@ public:
     WebPicture(const WebPicture&) = delete;
     WebPicture& operator=(const WebPicture&) = delete;
 
-    int number() const { return number_; }
-    bool isNull() const { return number_ < 0; }
+    // The bitmap's number, made on the first call; -1 when the browser could
+    // not make it.
+    int bitmap() const;
 
 private:
-    int number_;
+    static constexpr int kNotMade = -2;
+
+    Frame frame_;
+    mutable int bitmap_ = kNotMade;
 };
 
 } // namespace drovane

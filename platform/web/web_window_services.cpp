@@ -17,10 +17,7 @@ void WebWindowServices::activate(WindowEvents& events) {
 }
 
 std::unique_ptr<Picture> WebWindowServices::makePicture(const Frame& frame) {
-    auto picture = std::make_unique<WebPicture>(frame);
-    if (picture->isNull())
-        fail("the browser could not make a picture");
-    return picture;
+    return std::make_unique<WebPicture>(frame);
 }
 
 void WebWindowServices::showPicture(const Picture& picture) {
@@ -32,8 +29,11 @@ void WebWindowServices::showPicture(const Picture& picture) {
 }
 
 void WebWindowServices::paint() {
+    const int bitmap = shown_->bitmap();
+    if (bitmap < 0)
+        fail("the browser could not make a picture");
     const int scale = WholePixelScale::of(ratio_);
-    drovane_surface_paint(shown_->number(), scale, kWidth * scale, kShownHeight * scale);
+    drovane_surface_paint(bitmap, scale, kWidth * scale, kShownHeight * scale);
 }
 
 void WebWindowServices::processEvents() {
