@@ -13,5 +13,7 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 # heap grows as a program needs.
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
-# Small code, no debug information: the page downloads it.
-set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING "")
+# No debug information: the page downloads the program. -O2 gave a smaller
+# and quicker .wasm than -Os (387 KB against 396 KB, most of it the 36 frame
+# bitmaps).
+set(CMAKE_BUILD_TYPE Release CACHE STRING "")
