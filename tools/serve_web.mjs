@@ -52,5 +52,5 @@ export function serveSite(site, { port = 0, refuse = [] } = {}) {
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const site = process.argv[2] ?? 'build-web/site';
   const server = await serveSite(site, { port: Number(process.argv[3] ?? 8080) });
-  console.log(`Serving ${site} at http://localhost:${server.address().port}/ (Ctrl+C stops)`);
+  console.log(`Serving ${site} at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
 }

@@ -18,6 +18,28 @@ var drovanePage = {
 
 Module['noInitialRun'] = true;
 
+// Loads the program's code, saying which file failed and how: Emscripten's
+// own loader would retry and report only the last, empty, attempt.
+Module['instantiateWasm'] = function (imports, receiveInstance) {
+  fetch('drovane.wasm')
+    .then(function (response) {
+      if (!response.ok) throw new Error('drovane.wasm: ' + response.status + ' ' + response.statusText);
+      // Compiled as it arrives where the host names its type.
+      if ((response.headers.get('Content-Type') || '').split(';')[0].trim() === 'application/wasm') {
+        return WebAssembly.instantiateStreaming(response, imports);
+      }
+      return response.arrayBuffer().then(function (bytes) {
+        return WebAssembly.instantiate(bytes, imports);
+      });
+    })
+    .then(function (result) {
+      receiveInstance(result.instance, result.module);
+    }, function (error) {
+      abort(error.message || String(error));
+    });
+  return {};
+};
+
 function drovaneStart() {
   if (drovanePage.pageReady && drovanePage.moduleReady) {
     callMain([]);

@@ -320,7 +320,7 @@ test('Failure.AProgramFileThatCannotBeLoadedIsNamedInOneLine', async (open) => {
   const deadline = Date.now() + 10000;
   let line = await run.line();
   while (!line.startsWith('The animation stopped') && Date.now() < deadline) line = await run.line();
-  assert.match(line, /^The animation stopped: the program could not be loaded \(.+\)\.$/);
+  assert.equal(line, 'The animation stopped: the program could not be loaded (drovane.wasm: 404 Not Found).');
   assert.ok(run.consoleErrors.some((error) => error.startsWith('drovane: the program could not be loaded')),
             run.consoleErrors.join('\n'));
 });
