@@ -8,6 +8,8 @@ import assert from 'node:assert/strict';
 
 import { otherSet, stepped } from './frames.mjs';
 
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
 const cases = new Map();
 const test = (name, body) => cases.set(name, body);
 // One case per row, named by the row's first entry.
@@ -79,10 +81,12 @@ table('Keys.AtTheDefaultPaceChangeTheFramesThatFollow', [
   ['KeypadMinusRunsBackwardLikeMinus', 'NumpadSubtract', [18, 17, 16]],
   ['SpaceGoesOnInTheOtherSet', 'Space', [21, 22]],
 ], async (open, key, next) => {
-  const run = await open();
+  // Short enough to scroll, which the program's keys must not do.
+  const run = await open({ height: 340 });
   assert.equal(await run.changeFrom(1), 2);
   await run.tap(key);
   assert.deepEqual(await run.nextHolders(2, next.length, 30000), next);
+  assert.equal(await run.page.evaluate(() => scrollY), 0, 'the key scrolled the page');
 });
 
 table('Keys.AtTheDefaultPaceStopOnTheFrameShown', [
@@ -230,6 +234,36 @@ test('Mouse.TwoMovementsInOnePauseStepByTheLastOne', async (open) => {
   assert.fail('the two movements never fell within one pause in 10 attempts');
 });
 
+// A finger's movements are the mouse's: a drag sets the speed, and in scrub
+// mode steps the frames. (A tap is the browser's click; headless Chromium
+// makes one from DevTools touch events only now and then, so the click here
+// is the mouse's.)
+test('Mouse.TouchDragsSetTheSpeedAndScrub', async (open) => {
+  const run = await open({ touch: true });
+  const touch = run.page.touchscreen;
+  assert.ok(await run.changeFrom(1), 'the loop never started');
+  const fast = await run.spot(17, 26);
+  // Far enough for a drag, not a tap.
+  await touch.touchStart(fast.x, fast.y + 40);
+  await touch.touchMove(fast.x, fast.y);
+  await touch.touchEnd();
+  assert.equal((await run.nextHolders(await run.shown(), 5)).length, 5, 'no fast pace');
+  await run.pointAt(60, 100);
+  await run.click();
+  const at = await run.spot(60, 100);
+  await touch.touchStart(at.x, at.y);
+  await touch.touchMove(at.x, at.y + 20);
+  let holder = await run.settle();
+  assert.ok(holder, 'the first movement did not stop the run');
+  for (const [down, step] of [[40, 1], [60, 1], [30, -1]]) {
+    await touch.touchMove(at.x, at.y + down);
+    const next = await run.settledChangeFrom(holder);
+    assert.equal(next, stepped(holder, step), `dragging to ${down} from holder ${holder}`);
+    holder = next;
+  }
+  await touch.touchEnd();
+});
+
 // --- Ending
 
 async function assertEnded(run) {
@@ -238,7 +272,7 @@ async function assertEnded(run) {
   assert.equal(await run.line(), kEnded);
   // The picture is cleared, and stays so: the program is gone.
   for (const wait of [0, 1000]) {
-    await new Promise((done) => setTimeout(done, wait));
+    await sleep(wait);
     const { shot } = await run.screenshot();
     let dark = 0;
     for (let i = 0; i < shot.rgba.length; i += 4) if (shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2] < 100) ++dark;

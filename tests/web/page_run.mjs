@@ -63,9 +63,10 @@ function holderAt(shot, left, top, scale) {
 
 export class PageRun {
   // Serves the site, starts Chromium with a fresh profile and opens the page
-  // at device pixel ratio `ratio`. `refuse`: files the server answers with
-  // 404; `beforeLoad`: a function run in the page before its own scripts.
-  static async open({ ratio = 1, width = 520, height = 460, refuse = [], beforeLoad } = {}) {
+  // at device pixel ratio `ratio`, with a touch screen if `touch`.
+  // `refuse`: files the server answers with 404; `beforeLoad`: a function run
+  // in the page before its own scripts.
+  static async open({ ratio = 1, width = 520, height = 460, touch = false, refuse = [], beforeLoad } = {}) {
     const run = new PageRun();
     run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse });
     run.profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
@@ -81,7 +82,7 @@ export class PageRun {
     });
     run.page.on('pageerror', (error) => run.consoleErrors.push(error.message));
     run.page.on('request', (request) => run.requests.push({ url: request.url(), at: Date.now() }));
-    await run.page.setViewport({ width, height, deviceScaleFactor: ratio });
+    await run.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch });
     if (beforeLoad) await run.page.evaluateOnNewDocument(beforeLoad);
     await run.page.goto(run.address());
     return run;
@@ -218,11 +219,16 @@ export class PageRun {
     return this.page.keyboard.press(key);
   }
 
+  // Where (x, y) in frame pixels of the picture is in the viewport.
+  async spot(x, y) {
+    const box = await this.picture();
+    return { x: box.left + (x + 0.5) * (box.width / kPictureWidth), y: box.top + (y + 0.5) * (box.height / kPictureHeight) };
+  }
+
   // The pointer to (x, y) in frame pixels of the picture.
   async pointAt(x, y) {
-    const box = await this.picture();
-    await this.page.mouse.move(box.left + (x + 0.5) * (box.width / kPictureWidth),
-                               box.top + (y + 0.5) * (box.height / kPictureHeight));
+    const { x: left, y: top } = await this.spot(x, y);
+    await this.page.mouse.move(left, top);
   }
 
   async click() {
