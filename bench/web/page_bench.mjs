@@ -6,12 +6,11 @@
 // - one loop pass (tick, frame shown, event pass) at the pace of k = 0, from
 //   the times the worker asks the page for its event passes.
 //   node bench/web/page_bench.mjs [SITE_DIR] [LOADS]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, copyFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 import { deflateSync, gzipSync } from 'node:zlib';
-import puppeteer from '../../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
-
+import { launchChromium } from '../../tests/web/page_run.mjs';
 import { serveSite } from '../../tools/serve_web.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
@@ -96,13 +95,8 @@ function watchFirstFrame() {
 
 const servers = [await serveSite(site), await serveSite(floor)];
 const [siteUrl, floorUrl] = servers.map((server) => `http://127.0.0.1:${server.address().port}/`);
-const profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.DROVANE_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`],
-});
+const chromium = await launchChromium();
+const browser = chromium.browser;
 
 async function load(url) {
   const page = await browser.newPage();
@@ -155,8 +149,7 @@ try {
               `floor ${floorTime.toFixed(1)} ms (${Math.min(...times.floor).toFixed(1)} to ${Math.max(...times.floor).toFixed(1)}); ` +
               `ratio ${(pageTime / floorTime).toFixed(2)} (goal 1.2)`);
 } finally {
-  await browser.close();
+  await chromium.close();
   servers.forEach((server) => server.close());
-  rmSync(profile, { recursive: true, force: true });
   rmSync(floor, { recursive: true, force: true });
 }

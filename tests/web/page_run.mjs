@@ -61,6 +61,25 @@ function holderAt(shot, left, top, scale) {
   return frames.get(pixels.toString('latin1')) ?? 0;
 }
 
+// The system's Chromium, headless, with a fresh profile that close() removes.
+export async function launchChromium() {
+  const profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-dev-shm-usage',
+           `--user-data-dir=${profile}`],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
 export class PageRun {
   // Serves the site, starts Chromium with a fresh profile and opens the page
   // at device pixel ratio `ratio`, with a touch screen if `touch`.
@@ -69,14 +88,8 @@ export class PageRun {
   static async open({ ratio = 1, width = 520, height = 460, touch = false, refuse = [], beforeLoad } = {}) {
     const run = new PageRun();
     run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse });
-    run.profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
-    run.browser = await puppeteer.launch({
-      executablePath: kChromium,
-      headless: true,
-      args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-             '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${run.profile}`],
-    });
-    run.page = await run.browser.newPage();
+    run.chromium = await launchChromium();
+    run.page = await run.chromium.browser.newPage();
     run.page.on('console', (message) => {
       if (message.type() === 'error') run.consoleErrors.push(message.text());
     });
@@ -99,9 +112,8 @@ export class PageRun {
   }
 
   async close() {
-    await this.browser?.close();
+    await this.chromium?.close();
     this.server?.close();
-    if (this.profile) rmSync(this.profile, { recursive: true, force: true });
   }
 
   // --- the page
