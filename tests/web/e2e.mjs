@@ -25,7 +25,7 @@ test('Page.ShowsTheCaptionAndAnAccessiblePictureThatHasTheKeyboard', async (open
   const page = await run.page.evaluate(() => {
     const caption = document.querySelector('.caption');
     return { title: document.title, caption: caption.textContent, spacing: getComputedStyle(caption).whiteSpace,
-             focused: document.activeElement.id, size: getComputedStyle(document.getElementById('picture')).width };
+             focused: document.activeElement.id };
   });
   // The title's second space is a no-break space, which the browser does not fold.
   assert.equal(page.title.replace('\u00a0', ' '), kCaption);
@@ -204,8 +204,16 @@ table('Mouse.ScrubbingStepsOneFrameAMovementAndASecondClickResumesTheRun', [
     holder = next;
   }
   await run.click();
-  const resumed = [1, 2, 3].map((n) => stepped(holder, n * direction));
-  assert.deepEqual(await run.nextHolders(holder, resumed.length), resumed);
+  // The run resumes from the frame reached, a frame each 80 ms (the scrub
+  // pause stays until the next movement): a look may miss one, never more.
+  const resumed = await run.nextHolders(holder, 3);
+  assert.equal(resumed.length, 3, 'the run did not resume');
+  let from = holder;
+  for (const next of resumed) {
+    assert.ok([1, 2].some((n) => next === stepped(from, n * direction)),
+              `from holder ${from} to ${next}, resuming ${direction > 0 ? 'forwards' : 'backwards'} (${resumed})`);
+    from = next;
+  }
 });
 
 // Each movement reaches the program, in order, however many arrive during one
