@@ -1,5 +1,5 @@
 # Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make package`,
-# `make windows`.
+# `make windows`, `make web` and `make serve-web`.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 ifdef CI
@@ -15,7 +15,7 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean \
-	windows windows-build
+	windows windows-build web serve-web test-web bench-web
 
 deps:
 	./tools/install-deps.sh test
@@ -38,6 +38,35 @@ run:
 test: build windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(MAKE) test-web
+
+# The browser build, with Emscripten, in a build tree of its own: the page is
+# a static site in $(WEB_DIR)/site/. A first `make web` builds only the page.
+WEB_DIR ?= build-web
+PORT ?= 8080
+WEB_CONFIGURE = cmake -S . -B $(WEB_DIR) -G Ninja --toolchain cmake/web_toolchain.cmake $(CMAKE_FLAGS)
+WEB_PROGRAM_ONLY = $(if $(wildcard $(WEB_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+web:
+	./tools/install-deps.sh web
+	$(WEB_CONFIGURE) $(WEB_PROGRAM_ONLY)
+	cmake --build $(WEB_DIR) --target drovane
+	@echo "The page is in $(WEB_DIR)/site/; make serve-web serves it."
+
+# Serves the page on localhost (PORT=0: any free port) until Ctrl+C.
+serve-web: web
+	node tools/serve_web.mjs $(WEB_DIR)/site $(PORT)
+
+# The toolkit-free tests under Node and the page's end-to-end tests in
+# headless Chromium.
+test-web:
+	./tools/install-deps.sh web
+	$(WEB_CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(WEB_DIR)
+	ctest --test-dir $(WEB_DIR) --output-on-failure
+
+# The page's size and start-up against a floor page, in headless Chromium.
+bench-web: web
+	node bench/web/page_bench.mjs $(WEB_DIR)/site
 
 # The Windows program alone: build-windows/drovane.exe
 windows:
@@ -95,4 +124,4 @@ icons: build
 	./$(BUILD_DIR)/tools/render_icons desktop/icons
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WEB_DIR)

@@ -4,7 +4,8 @@
 #   install-deps.sh run       the program alone (make run)
 #   install-deps.sh package   the program and the .deb (make package)
 #   install-deps.sh windows   the Windows program, cross-built, and Wine to run it (make windows)
-#   install-deps.sh [test]    everything the tests, benchmarks and tools need too
+#   install-deps.sh web       the browser build and its tests (make web, make test-web)
+#   install-deps.sh [test]    everything the tests, benchmarks and tools need too, Windows and web included
 set -euo pipefail
 
 run_packages=(
@@ -34,14 +35,27 @@ test_packages=(
   clang libclang-rt-14-dev  # the frame decoder's fuzz target (libFuzzer)
   lintian                  # the .deb's check
 )
+# Node itself (and npm) comes with the machine: Debian's nodejs package would
+# replace it. Chromium's end-to-end tests drive it through puppeteer-core,
+# installed from tests/web/package-lock.json; it never downloads a browser.
+web_packages=(
+  cmake ninja-build make
+  emscripten               # the compiler (Debian's, with node-acorn for its optimiser)
+  googletest               # GoogleTest's sources, compiled for the web tests
+  chromium                 # the browser of the end-to-end tests
+)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${web_packages[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}"
+              "${web_packages[@]}")
+    ;;
   *)
-    echo "usage: $0 [run|package|windows|test]" >&2
+    echo "usage: $0 [run|package|windows|web|test]" >&2
     exit 2
     ;;
 esac
@@ -50,10 +64,25 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "installing: ${missing[*]}"
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+case "${1:-test}" in
+  web | test)
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+      echo "the web build needs Node.js 18 or later with npm, which this script does not install" >&2
+      exit 1
+    fi
+    # The lock file's packages exactly, once: npm ci starts from scratch.
+    web_tests="$(dirname "$0")/../tests/web"
+    if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.installed-lock.json"; then
+      (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund &&
+        cp package-lock.json node_modules/.installed-lock.json)
+    fi
+    ;;
+esac

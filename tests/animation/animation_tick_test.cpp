@@ -87,7 +87,7 @@ constexpr std::pair<std::int16_t, std::int16_t> kRunFlags[] = {{0, 0}, {1, 0}, {
 // from the code under test.
 bool invariantsHold(const AnimationState& s) {
     return s.l >= 0 && s.l < 18 && (s.hl == 0 || s.hl == 1) &&
-           std::ranges::find(kRunFlags, std::pair{s.m, s.mm}) != std::end(kRunFlags) && s.n >= -2 && s.n <= 3;
+           std::find(std::begin(kRunFlags), std::end(kRunFlags), std::pair{s.m, s.mm}) != std::end(kRunFlags) && s.n >= -2 && s.n <= 3;
 }
 
 // Every state a handler can leave behind, with every command: the tick keeps

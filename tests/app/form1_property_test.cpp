@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -340,7 +340,10 @@ private:
         if (percent() < 50)
             return kEdges[std::uniform_int_distribution<std::size_t>(0, kEdges.size() - 1)(random_)];
         for (;;) {
-            const float any = std::bit_cast<float>(static_cast<std::uint32_t>(random_()));
+            // Copied, not std::bit_cast: the web build's C++ library lacks it.
+            const auto bits = static_cast<std::uint32_t>(random_());
+            float any;
+            std::memcpy(&any, &bits, sizeof any);
             if (std::isfinite(any))
                 return any;
         }

@@ -18,7 +18,7 @@ TEST(FrameAssets, CompiledInBitmapsMatchTheDrawing) {
             const int holder = set * frame_set::kFramesPerSet + position + 1;
             const auto stored = frame_set::holderBitmap(holder);
             const auto drawn = encodeFrame(drawMechanismFrame(set, position));
-            EXPECT_TRUE(std::ranges::equal(stored, drawn))
+            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), drawn.begin(), drawn.end()))
                 << frame_set::assetName(holder) << " differs from the drawing; rerun `make frames`";
         }
 }

@@ -1,0 +1,132 @@
+// The page around the program. The program runs in a Web Worker
+// (drovane.js, WebAssembly), busy counting most of the time; this side keeps
+// the page responsive: it shows the frames the worker sends, passes the
+// picture's input to it in order, and says so in one line when the program
+// ends or fails.
+'use strict';
+
+(function () {
+  const picture = document.getElementById('picture');
+  const line = document.getElementById('line');
+
+  const needs = { WebAssembly: typeof WebAssembly === 'object', 'Web Workers': typeof Worker === 'function',
+                  OffscreenCanvas: typeof OffscreenCanvas === 'function' };
+  const missing = Object.keys(needs).filter((name) => !needs[name]);
+  if (missing.length > 0) {
+    line.textContent = `This browser cannot run the animation: it has no ${missing.join(', no ')}.`;
+    return;
+  }
+
+  const view = picture.getContext('bitmaprenderer');
+  const program = new Worker('drovane.js');
+  let running = true;
+
+  function stop(text) {
+    running = false;
+    program.terminate();
+    view.transferFromImageBitmap(null);
+    line.textContent = text;
+  }
+
+  function fail(what) {
+    console.error(`drovane: ${what}`);
+    stop(`The animation stopped: ${what}.`);
+  }
+
+  // Each frame pixel is a block of whole device pixels: the canvas is as
+  // large as the frame in device pixels and as large in CSS pixels as that
+  // makes at the present ratio.
+  function show(frame) {
+    if (picture.width !== frame.width || picture.height !== frame.height) {
+      picture.width = frame.width;
+      picture.height = frame.height;
+    }
+    picture.style.width = `${frame.width / devicePixelRatio}px`;
+    picture.style.height = `${frame.height / devicePixelRatio}px`;
+    view.transferFromImageBitmap(frame);
+  }
+
+  program.onmessage = (message) => {
+    const data = message.data;
+    if (!running) return;
+    switch (data.type) {
+      case 'pass':
+        // Sent after every event so far: the worker takes them all in this pass.
+        program.postMessage({ type: 'passed' });
+        break;
+      case 'frame':
+        show(data.frame);
+        break;
+      case 'ended':
+        stop('The animation has ended; reload the page to start it again.');
+        break;
+      case 'failed':
+        fail(data.what);
+        break;
+    }
+  };
+  program.onerror = (event) => {
+    event.preventDefault();
+    if (running) fail(event.message || 'the program could not be loaded');
+  };
+
+  function send(event) {
+    if (running) program.postMessage(event);
+  }
+
+  // Typed characters as the browser reports the key (so layouts and the
+  // keypad work), one UTF-16 code unit at a time; Escape types 27. Keys that
+  // type nothing, and shortcuts, are left to the browser.
+  picture.addEventListener('keydown', (event) => {
+    let typed;
+    if (event.key === 'Escape') {
+      typed = '\x1b';
+    } else if ([...event.key].length === 1 && !event.isComposing &&
+               (!(event.ctrlKey || event.metaKey) || event.getModifierState('AltGraph'))) {
+      typed = event.key;
+    } else {
+      return;
+    }
+    // The program's keys do not also scroll the page or search it.
+    event.preventDefault();
+    for (let i = 0; i < typed.length; ++i) send({ type: 'key', code: typed.charCodeAt(i) });
+  });
+
+  // Every movement, not only the last of those the browser gathered for one
+  // display frame, as a share of the picture's width and height.
+  picture.addEventListener('pointermove', (event) => {
+    const box = picture.getBoundingClientRect();
+    const gathered = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    for (const move of gathered.length > 0 ? gathered : [event]) {
+      send({ type: 'move', x: (move.clientX - box.left) / box.width, y: (move.clientY - box.top) / box.height,
+             buttons: move.buttons, shiftKey: move.shiftKey, ctrlKey: move.ctrlKey, altKey: move.altKey });
+    }
+  });
+
+  // As on the desktop, a double-click gives Click for its first press and
+  // DblClick for its second.
+  picture.addEventListener('click', (event) => {
+    if (event.button === 0 && event.detail !== 2) send({ type: 'click' });
+  });
+  picture.addEventListener('dblclick', (event) => {
+    if (event.button === 0) send({ type: 'dblclick' });
+  });
+
+  // A zoom or a move to another screen changes the ratio. Browsers report it
+  // as a change of the resolution media feature, some only as a resize.
+  let ratio = devicePixelRatio;
+  function watchResolution() {
+    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', followRatio, { once: true });
+  }
+  function followRatio() {
+    if (devicePixelRatio === ratio) return;
+    ratio = devicePixelRatio;
+    send({ type: 'ratio', ratio });
+    watchResolution();
+  }
+  watchResolution();
+  addEventListener('resize', followRatio);
+
+  picture.focus();
+  program.postMessage({ type: 'start', ratio });
+})();

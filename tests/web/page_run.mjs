@@ -1,0 +1,274 @@
+// The web build in the system's headless Chromium, seen through screenshots
+// of its picture: which frame file each one shows, exactly, at a whole scale.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { serveSite } from '../../tools/serve_web.mjs';
+import { decodePng } from './png.mjs';
+import { kFrameHeight, kFrameWidth, loadFrames } from './frames.mjs';
+
+export const kCaption = 'Drovane  SpaceBar+-/*mouse,. ESC';
+// The picture in frame pixels: as wide as the main window's client area, and
+// as high as it shows.
+export const kPictureWidth = 253;
+export const kPictureHeight = 282;
+// Long enough to mean "it hangs", never a pace requirement.
+export const kPatience = 10000;
+// How long a frame must stay to count as stopped: many ticks at a fast pace.
+export const kQuiet = 400;
+// A spot where the pause is about 70 counts: the loop runs flat out.
+export const kFastX = 17;
+export const kFastY = 26;
+
+const kChromium = process.env.DROVANE_CHROMIUM ?? '/usr/bin/chromium';
+const kRoot = new URL('../..', import.meta.url).pathname;
+const frames = loadFrames(join(kRoot, 'frames/assets'));
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Device pixels per frame pixel at a device pixel ratio, as the page paints.
+export const wholeScale = (ratio) => Math.max(1, Math.floor(ratio + 0.5));
+
+// One frame pixel of a screenshot, 0 black, 1 white, -1 any other colour.
+function shade(shot, x, y) {
+  const at = (y * shot.width + x) * 4;
+  const rgba = shot.rgba;
+  const sum = rgba[at] + rgba[at + 1] + rgba[at + 2];
+  if (sum === 0) return 0;
+  if (sum === 765) return 1;
+  return -1;
+}
+
+// The holder whose frame `shot` shows with its top-left device pixel at
+// (left, top), each frame pixel an exact `scale` x `scale` block; 0 if none.
+function holderAt(shot, left, top, scale) {
+  if (left < 0 || top < 0 || left + kFrameWidth * scale > shot.width || top + kFrameHeight * scale > shot.height) return 0;
+  const pixels = Buffer.alloc(kFrameWidth * kFrameHeight);
+  for (let y = 0; y < kFrameHeight; ++y) {
+    for (let x = 0; x < kFrameWidth; ++x) {
+      const value = shade(shot, left + x * scale, top + y * scale);
+      if (value < 0) return 0;
+      for (let dy = 0; dy < scale; ++dy) {
+        for (let dx = 0; dx < scale; ++dx) {
+          if (shade(shot, left + x * scale + dx, top + y * scale + dy) !== value) return 0;
+        }
+      }
+      pixels[y * kFrameWidth + x] = 1 - value;
+    }
+  }
+  return frames.get(pixels.toString('latin1')) ?? 0;
+}
+
+// The system's Chromium, headless, with a fresh profile that close() removes.
+export async function launchChromium() {
+  const profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-dev-shm-usage',
+           `--user-data-dir=${profile}`],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export class PageRun {
+  // Serves the site, starts Chromium with a fresh profile and opens the page
+  // at device pixel ratio `ratio`, with a touch screen if `touch`.
+  // `refuse`: files the server answers with 404; `beforeLoad`: a function run
+  // in the page before its own scripts.
+  static async open({ ratio = 1, width = 520, height = 460, touch = false, refuse = [], beforeLoad } = {}) {
+    const run = new PageRun();
+    run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse });
+    run.chromium = await launchChromium();
+    run.page = await run.chromium.browser.newPage();
+    run.page.on('console', (message) => {
+      if (message.type() === 'error') run.consoleErrors.push(message.text());
+    });
+    run.page.on('pageerror', (error) => run.consoleErrors.push(error.message));
+    run.page.on('request', (request) => run.requests.push({ url: request.url(), at: Date.now() }));
+    await run.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch });
+    if (beforeLoad) await run.page.evaluateOnNewDocument(beforeLoad);
+    await run.page.goto(run.address());
+    return run;
+  }
+
+  constructor() {
+    this.consoleErrors = [];
+    this.requests = [];
+    this.origin = null; // where the picture's top-left device pixel lies in a screenshot
+  }
+
+  address() {
+    return `http://127.0.0.1:${this.server.address().port}/`;
+  }
+
+  async close() {
+    await this.chromium?.close();
+    this.server?.close();
+  }
+
+  // --- the page
+  line() {
+    return this.page.$eval('#line', (element) => element.textContent);
+  }
+
+  picture() {
+    return this.page.$eval('#picture', (canvas) => {
+      const box = canvas.getBoundingClientRect();
+      return { left: box.left, top: box.top, width: box.width, height: box.height, ratio: devicePixelRatio,
+               scrollX, scrollY };
+    });
+  }
+
+  // A screenshot of the picture and a device pixel around it, decoded.
+  async screenshot() {
+    const box = await this.picture();
+    // The clip is in the document's coordinates, the box in the viewport's.
+    const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
+    const png = await this.page.screenshot({ clip, optimizeForSpeed: true });
+    return { shot: decodePng(Buffer.from(png)), box };
+  }
+
+  // --- the frame on screen
+  // The holder shown now, an exact frame at the page's whole scale; 0 when
+  // the picture is no such frame.
+  async shown() {
+    const { shot, box } = await this.screenshot();
+    const scale = wholeScale(box.ratio);
+    if (this.origin) {
+      const holder = holderAt(shot, this.origin.left, this.origin.top, scale);
+      if (holder) return holder;
+    }
+    // Where the picture starts, near one CSS pixel in from the clip's edge.
+    const near = Math.round(box.ratio);
+    for (let top = near - 1; top <= near + 1; ++top) {
+      for (let left = near - 1; left <= near + 1; ++left) {
+        const holder = holderAt(shot, left, top, scale);
+        if (holder) {
+          this.origin = { left, top };
+          return holder;
+        }
+      }
+    }
+    return 0;
+  }
+
+  // The first readable holder other than `from`; 0 if none came in time.
+  async changeFrom(from, timeout = kPatience) {
+    const deadline = Date.now() + timeout;
+    do {
+      const now = await this.shown();
+      if (now !== 0 && now !== from) return now;
+    } while (Date.now() < deadline);
+    return 0;
+  }
+
+  // The holder once it stayed unchanged for `quiet`; 0 if it never did.
+  async settle(quiet = kQuiet, timeout = kPatience) {
+    const deadline = Date.now() + timeout;
+    let current = 0;
+    let since = Date.now();
+    do {
+      const now = await this.shown();
+      if (now !== 0 && now !== current) {
+        current = now;
+        since = Date.now();
+      } else if (current !== 0 && Date.now() - since >= quiet) {
+        return current;
+      }
+    } while (Date.now() < deadline);
+    return 0;
+  }
+
+  async settledChangeFrom(from) {
+    return (await this.changeFrom(from)) === 0 ? 0 : this.settle();
+  }
+
+  // The next `count` different holders after `from`, in order (fewer on timeout).
+  async nextHolders(from, count, timeout = kPatience) {
+    const deadline = Date.now() + timeout;
+    const seen = [];
+    let last = from;
+    while (seen.length < count && Date.now() < deadline) {
+      const now = await this.shown();
+      if (now !== 0 && now !== last) {
+        seen.push(now);
+        last = now;
+      }
+    }
+    return seen;
+  }
+
+  // Consecutive sightings { holder, samples, first } until `count` different
+  // holders were seen.
+  async watch(count, timeout) {
+    const deadline = Date.now() + timeout;
+    const seen = [];
+    while (Date.now() < deadline) {
+      const now = await this.shown();
+      if (now === 0) continue;
+      if (seen.length === 0 || seen.at(-1).holder !== now) {
+        if (seen.length === count) break;
+        seen.push({ holder: now, samples: 0, first: Date.now() });
+      }
+      ++seen.at(-1).samples;
+    }
+    return seen;
+  }
+
+  // --- input, as the browser's own events
+  // A key by its name in puppeteer's US layout: '+', 'NumpadAdd', 'Space', 'Escape'.
+  tap(key) {
+    return this.page.keyboard.press(key);
+  }
+
+  // Where (x, y) in frame pixels of the picture is in the viewport.
+  async spot(x, y) {
+    const box = await this.picture();
+    return { x: box.left + (x + 0.5) * (box.width / kPictureWidth), y: box.top + (y + 0.5) * (box.height / kPictureHeight) };
+  }
+
+  // The pointer to (x, y) in frame pixels of the picture.
+  async pointAt(x, y) {
+    const { x: left, y: top } = await this.spot(x, y);
+    await this.page.mouse.move(left, top);
+  }
+
+  async click() {
+    await this.page.mouse.down();
+    await this.page.mouse.up();
+  }
+
+  async doubleClick() {
+    await this.page.mouse.down({ clickCount: 1 });
+    await this.page.mouse.up({ clickCount: 1 });
+    await this.page.mouse.down({ clickCount: 2 });
+    await this.page.mouse.up({ clickCount: 2 });
+  }
+
+  // Once the loop runs, the pointer to (x, y), then waits for five quick
+  // changes: true when the pace there is fast.
+  async paceAt(x, y) {
+    // The loop sets its own pace when it starts: a movement while loading is lost.
+    if ((await this.changeFrom(1)) === 0) return false;
+    await this.pointAt(x, y);
+    return (await this.nextHolders(await this.shown(), 5)).length === 5;
+  }
+
+  // The pointer to the fast spot, then "/": stopped at a fast pace. The
+  // holder it stopped on, 0 if it did not stop.
+  async stopAtFastPace() {
+    if (!(await this.paceAt(kFastX, kFastY))) return 0;
+    await this.tap('/');
+    return this.settle();
+  }
+}

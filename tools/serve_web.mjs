@@ -1,0 +1,56 @@
+#!/usr/bin/env node
+// Serves the web build's static site on localhost, as any static host would,
+// with the strict Content-Security-Policy the page is written for sent on
+// every file (the worker gets its policy from its own response).
+//   node tools/serve_web.mjs [SITE_DIR] [PORT]     (port 0: any free port)
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const kContentSecurityPolicy =
+  "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; connect-src 'self'; " +
+  "img-src 'self'; style-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+};
+
+// Starts serving `site` on 127.0.0.1:`port`; resolves to the server once it
+// listens. `refuse` names files to answer with 404, as a broken host would.
+export function serveSite(site, { port = 0, refuse = [] } = {}) {
+  const root = resolve(site);
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const name = path === '/' ? 'index.html' : normalize(path).replace(/^[/\\]+/, '');
+    const file = join(root, name);
+    const headers = { 'Content-Security-Policy': kContentSecurityPolicy, 'Cache-Control': 'no-cache' };
+    if (!file.startsWith(root) || refuse.includes(name)) {
+      response.writeHead(404, headers).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { ...headers, 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404, headers).end();
+    }
+  });
+  return new Promise((ready, failed) => {
+    server.once('error', failed);
+    server.listen(port, '127.0.0.1', () => ready(server));
+  });
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const site = process.argv[2] ?? 'build-web/site';
+  const server = await serveSite(site, { port: Number(process.argv[3] ?? 8080) });
+  console.log(`Serving ${site} at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
+}
