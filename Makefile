@@ -1,5 +1,5 @@
 # Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make package`,
-# `make windows`.
+# `make windows`, `make windows-package`.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 ifdef CI
@@ -15,7 +15,7 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean \
-	windows windows-build
+	windows windows-build windows-package
 
 deps:
 	./tools/install-deps.sh test
@@ -42,6 +42,11 @@ windows:
 	./tools/install-deps.sh windows
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(WINDOWS_FLAGS) $(CMAKE_FLAGS) $(call program_only,$(WINDOWS_DIR))
 	cmake --build $(WINDOWS_DIR) --target drovane
+
+# The Windows installer and the portable .zip:
+# build-windows/drovane-VERSION-win64.exe and build-windows/drovane-VERSION-win64.zip
+windows-package: windows
+	cd $(WINDOWS_DIR) && cpack
 
 # The Windows build with its tests.
 windows-build: deps
