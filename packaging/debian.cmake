@@ -1,5 +1,23 @@
 # `make package`: a .deb of everything `cmake --install` puts in place.
 include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
+
+# The manual page and the changelog, compressed as Debian keeps them (gzip
+# without a name or time inside, so that each build gives the same bytes).
+# Built with the program, since `make package` builds only that.
+set(compressed_docs "")
+foreach(doc drovane.6 changelog)
+  set(out ${CMAKE_BINARY_DIR}/packaging/${doc}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/${doc} > ${out}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${doc}
+    VERBATIM)
+  list(APPEND compressed_docs ${out})
+endforeach()
+add_custom_target(drovane_package_docs DEPENDS ${compressed_docs})
+add_dependencies(drovane drovane_package_docs)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/drovane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_GENERATOR DEB)
 # Lines under 80 columns, as dpkg shows them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

@@ -27,9 +27,12 @@ test_packages=(
   libgtest-dev             # tests
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
   desktop-file-utils appstream  # validators for the desktop entry and the metainfo
-  weston                   # the Wayland end-to-end test's compositor
-  openbox                  # the start-up benchmark's window manager
+  weston                   # the Wayland end-to-end tests' compositor without title bars
+  kwin-wayland kwin-style-breeze  # ... and KDE's, which draws them (Breeze, as KDE has it)
+  kwin-x11 mutter xfwm4 openbox   # X11 window managers of KDE, GNOME, Xfce; openbox also for the start-up benchmark
+  dbus-daemon dbus-bin     # a session bus for KWin's shortcuts, and dbus-send to ask KWin about a window
   clang libclang-rt-14-dev  # the frame decoder's fuzz target (libFuzzer)
+  lintian                  # the .deb's check
 )
 
 case "${1:-test}" in

@@ -1,6 +1,5 @@
 #include "drawn_title_bar.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -11,8 +10,6 @@ namespace {
 constexpr int kTextMargin = 8;
 
 } // namespace
-
-bool DrawnTitleBar::needed() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 DrawnTitleBar::DrawnTitleBar(QWidget* window) : QWidget(window) {
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -6,17 +6,15 @@ namespace drovane {
 
 // A title bar the window draws itself: the caption and nothing else. Used
 // where the window system leaves the title bar to the program (a Wayland
-// compositor), since Qt's own stand-in there draws minimise, maximise and
-// close buttons whatever the window asks for, and its maximise ends a
-// fixed-size window with a protocol error. Dragging it moves the window.
+// compositor without server-side decorations), since Qt's own stand-in
+// there draws minimise, maximise and close buttons whatever the window asks
+// for, and its maximise ends a fixed-size window with a protocol error.
+// Dragging it moves the window.
 class DrawnTitleBar : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kHeight = 24;
-
-    // True when the window system draws no title bar of its own.
-    static bool needed();
 
     explicit DrawnTitleBar(QWidget* window);
 

@@ -3,6 +3,7 @@
 #include "drawn_title_bar.h"
 #include "picture_surface.h"
 #include "whole_pixel_scale.h"
+#include "window_manager_hints.h"
 #include "window_services.h"
 
 #include <QCloseEvent>
@@ -62,6 +63,7 @@ void FormWindow::fitToScreenDensity() {
 }
 
 void FormWindow::showAndActivate() {
+    WindowManagerHints::apply(*this);
     show();
     activateWindow();
 }

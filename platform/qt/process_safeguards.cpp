@@ -3,6 +3,7 @@
 #include "qt_window_services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <fcntl.h>
@@ -27,22 +28,22 @@ struct HeldMessage {
 // The toolkit's own threads report too.
 std::mutex messagesMutex;
 bool toolkitStarting = false;
-QtMessageHandler earlierHandler = nullptr;
+QtMessageHandler earlierHandler = nullptr; // put back when the safeguards go
 std::vector<HeldMessage> heldMessages;
 
-void passOn(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (earlierHandler) {
-        earlierHandler(type, context, message);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+// Every line the program leaves on standard error starts with its name, the
+// toolkit's own messages included (such as Qt's "The X11 connection broke"
+// before it ends the program).
+void writeLines(const QString& text) {
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        std::fprintf(stderr, "drovane: %s\n", qPrintable(line));
 }
 
 // The toolkit's fatal messages would abort with a core dump; the program ends
 // the way it ends on every fatal error instead. While the toolkit starts, its
 // messages are held back: if it gives up, the one line says why.
 void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    std::unique_lock lock(messagesMutex);
+    const std::lock_guard lock(messagesMutex);
     if (type == QtFatalMsg) {
         std::vector<std::string> heldBack;
         for (const HeldMessage& held : heldMessages)
@@ -53,8 +54,7 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
         heldMessages.push_back({message.toStdString(), qFormatLogMessage(type, context, message)});
         return;
     }
-    lock.unlock();
-    passOn(type, context, message);
+    writeLines(qFormatLogMessage(type, context, message));
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -97,7 +97,7 @@ void ProcessSafeguards::toolkitStarted() {
     const std::lock_guard lock(messagesMutex);
     toolkitStarting = false;
     for (const HeldMessage& held : heldMessages)
-        std::fprintf(stderr, "%s\n", qPrintable(held.line));
+        writeLines(held.line);
     heldMessages.clear();
 }
 

@@ -2,7 +2,6 @@
 
 #include "accessible_roles.h"
 #include "display_connection.h"
-#include "drawn_title_bar.h"
 #include "form_window.h"
 #include "frame.h"
 #include "picture_surface.h"
@@ -29,10 +28,10 @@ void QtWindowServices::show(WindowEvents& events) {
     // Before any widget exists: a widget's accessible interface is made,
     // and kept, as soon as it reports to a listening screen reader.
     AccessibleRoles::install();
-    const auto titleBar = DrawnTitleBar::needed() ? FormWindow::TitleBar::Drawn
-                                                  : FormWindow::TitleBar::FromWindowSystem;
-    window_ = std::make_unique<FormWindow>(events, titleBar);
     display_ = std::make_unique<DisplayConnection>();
+    const auto titleBar = display_->drawsTitleBars() ? FormWindow::TitleBar::FromWindowSystem
+                                                     : FormWindow::TitleBar::Drawn;
+    window_ = std::make_unique<FormWindow>(events, titleBar);
     window_->showAndActivate();
 }
 

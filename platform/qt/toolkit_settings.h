@@ -11,6 +11,9 @@ namespace drovane {
 //    next frame over the last one, until the server has read it, a round trip
 //    on every tick that costs more than all the rest of a tick on an idle
 //    machine. The frame is on its way to the server before the pause either way.
+//  - Under Wayland, Qt never draws a title bar of its own: its stand-in has
+//    buttons the window must not have (drawn_title_bar.h). Where the
+//    compositor draws none, the window draws its own.
 void applyToolkitSettings();
 
 } // namespace drovane

@@ -7,19 +7,14 @@ build=$1
 id=$2
 sizes=$3
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1 || {
-    cat "$scratch/cpack.log"
-    exit 1
-}
-deb=$(find "$scratch" -maxdepth 1 -name '*.deb')
-[ -n "$deb" ] || { echo "cpack made no .deb"; exit 1; }
+. "$(dirname "$0")/make_deb.sh"
 
 {
     echo /usr/bin/drovane
     echo "/usr/share/applications/$id.desktop"
+    echo /usr/share/doc/drovane/changelog.gz
     echo /usr/share/doc/drovane/copyright
+    echo /usr/share/man/man6/drovane.6.gz
     for size in $sizes; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/$id.png"; done
     echo "/usr/share/icons/hicolor/scalable/apps/$id.svg"
     echo "/usr/share/metainfo/$id.metainfo.xml"

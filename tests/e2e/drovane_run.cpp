@@ -1,5 +1,6 @@
 #include "drovane_run.h"
 
+#include "window_manager.h"
 #include "x_session.h"
 
 #include "frame_set.h"
@@ -114,13 +115,23 @@ std::vector<Sighting> HolderSampler::watch(std::size_t count, Millis timeout) co
 
 DrovaneRun::DrovaneRun() : DrovaneRun(Surroundings{}) {}
 
-DrovaneRun::DrovaneRun(const Surroundings& surroundings) {
+DrovaneRun::DrovaneRun(const Surroundings& surroundings) : DrovaneRun(surroundings, nullptr) {}
+
+DrovaneRun::DrovaneRun(WindowManagerKind windowManager) : DrovaneRun(Surroundings{}, &windowManager) {}
+
+DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager) {
     framePictures();
     server_ = std::make_unique<XvfbServer>();
     x_ = std::make_unique<XSession>(server_->display());
     // Far from the window, so the program starts at its own pace.
     x_->moveToRoot(1200, 1000);
-    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), surroundings);
+    Surroundings onDesktop = surroundings;
+    if (windowManager) {
+        windowManager_ = std::make_unique<WindowManager>(*windowManager, *x_, server_->display());
+        const auto environment = windowManager_->environment();
+        onDesktop.set.insert(onDesktop.set.end(), environment.begin(), environment.end());
+    }
+    process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), onDesktop);
     window_ = x_->waitForWindow(kCaption, 20s);
     if (window_ == 0) {
         throw std::runtime_error("the program's window did not appear");
@@ -171,9 +182,17 @@ void DrovaneRun::pointAt(int x, int y) { x_->moveTo(window_, x, y); }
 void DrovaneRun::click() { x_->click(); }
 void DrovaneRun::doubleClick() { x_->doubleClick(); }
 void DrovaneRun::requestClose() { x_->requestClose(window_); }
+void DrovaneRun::pressCloseShortcut() { x_->tapKeyWith(XK_Alt_L, XK_F4); }
+void DrovaneRun::closeFromTaskBar() { x_->askWindowManagerToClose(window_); }
 
 std::optional<int> DrovaneRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
 std::string DrovaneRun::standardError() const { return process_->standardError(); }
+
+void DrovaneRun::killServer() {
+    // This connection first: losing the server would end the test process.
+    x_.reset();
+    server_.reset();
+}
 
 int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight)); }
 

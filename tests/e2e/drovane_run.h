@@ -21,6 +21,8 @@ using namespace std::chrono_literals;
 class XvfbServer;
 class XSession;
 class ChildProcess;
+class WindowManager;
+enum class WindowManagerKind;
 
 using WindowId = unsigned long;
 using KeySymbol = unsigned long;
@@ -94,6 +96,8 @@ public:
     // program and waits for its window. Throws when any of that fails.
     DrovaneRun();
     explicit DrovaneRun(const Surroundings& surroundings);
+    // The same under a window manager, which starts before the program.
+    explicit DrovaneRun(WindowManagerKind windowManager);
     ~DrovaneRun();
     DrovaneRun(const DrovaneRun&) = delete;
     DrovaneRun& operator=(const DrovaneRun&) = delete;
@@ -132,6 +136,9 @@ public:
     void click();
     void doubleClick();
     void requestClose();
+    // What a user does to close a window: Alt+F4, and a task bar's Close.
+    void pressCloseShortcut();
+    void closeFromTaskBar();
     // Once the loop runs, the pointer to window (x, y), then waits for five
     // quick changes: true when the pace there is fast.
     bool paceAt(int x, int y);
@@ -144,12 +151,16 @@ public:
     std::optional<int> exitStatus(Millis timeout = kPatience);
     // Standard error, when the surroundings capture it; read once it ended.
     std::string standardError() const;
+    // Ends the X server under the program. Only the process is left to ask.
+    void killServer();
 
 private:
+    DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager);
     HolderSampler sampler();
 
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XSession> x_;
+    std::unique_ptr<WindowManager> windowManager_;
     std::unique_ptr<ChildProcess> process_;
     WindowId window_ = 0;
 };

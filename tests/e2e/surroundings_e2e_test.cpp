@@ -3,6 +3,7 @@
 // it never hangs, aborts or leaves anything behind.
 #include "drovane_run.h"
 #include "e2e_cases.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +22,6 @@ namespace drovane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A private directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string name = (fs::temp_directory_path() / "drovane-e2e-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = name;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A socket at `path` that hangs up on every connection, at once, so that a
 // bus client gives up on it rather than waiting for an answer.

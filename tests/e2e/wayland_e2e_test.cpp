@@ -1,3 +1,6 @@
+#include "drovane_run.h"
+#include "nested_compositor.h"
+#include "temp_dir.h"
 #include "wayland_run.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +14,7 @@ constexpr int kMaximiseSpotX = 216;
 constexpr int kMaximiseSpotY = -15;
 
 TEST(Wayland, ShowsTheFramesAnimatesOutlivesTheMaximiseSpotAndEndsOnEscape) {
-    WaylandRun run;
+    WaylandRun run(CompositorKind::Weston);
     const int first = run.findPicture();
     ASSERT_NE(first, 0) << "no frame of the frame files in weston's output";
 
@@ -35,6 +38,68 @@ TEST(Wayland, ShowsTheFramesAnimatesOutlivesTheMaximiseSpotAndEndsOnEscape) {
 
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+}
+
+// Under KDE the compositor draws the title bar (xdg-decoration): one title
+// bar, KWin's, and a client area that holds the picture and nothing else.
+TEST(WaylandUnderKWin, HasKWinsTitleBarOnlyOutlivesMaximiseAndFullscreenAndEndsOnEscape) {
+    WaylandRun run(CompositorKind::KWin);
+    ASSERT_NE(run.findPicture(), 0) << "no frame of the frame files in KWin's output";
+    const auto window = run.compositorWindow();
+    ASSERT_TRUE(window) << "KWin did not say what the window is";
+    EXPECT_TRUE(window->decorated) << "KWin draws no title bar for it";
+    EXPECT_EQ(window->width, kClientWidth);
+    EXPECT_EQ(window->top + window->height - run.picture()->second, kClientHeight)
+        << "the frame holds more than KWin's title bar above the picture";
+
+    // KWin's maximise shortcut, and the fullscreen one set up for the test.
+    run.tapWith(XK_Super_L, XK_Page_Up);
+    run.tapWith(XK_Super_L, XK_f);
+    ASSERT_EQ(run.exitStatus(2s), std::nullopt) << "the program ended";
+    const int shown = run.findPicture();
+    ASSERT_NE(shown, 0) << "the picture is gone";
+    EXPECT_EQ(run.nextHolders(shown, 2).size(), 2U) << "the picture stopped";
+    const auto after = run.compositorWindow();
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->maximized);
+    // Fullscreen is KWin's to grant: the window then goes without its frame, at its own size.
+    EXPECT_EQ(after->width, kClientWidth) << "the window changed its size";
+
+    run.tap(XK_Escape);
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+}
+
+TEST(WaylandUnderKWin, AltF4EndsWithStatusZero) {
+    WaylandRun run(CompositorKind::KWin);
+    const int first = run.findPicture();
+    ASSERT_NE(first, 0) << "no frame of the frame files in KWin's output";
+    ASSERT_FALSE(run.nextHolders(first, 1).empty()) << "the loop never started";
+    run.tapWith(XK_Alt_L, XK_F4);
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+}
+
+// The display server goes away under the running program: one line, with
+// the program's name, and status 1, whichever window system it was.
+TEST(LostDisplayServer, X11EndsWithOnePrefixedLineAndStatusOne) {
+    const TempDir runtime; // else the toolkit warns that there is none
+    Surroundings surroundings;
+    surroundings.captureStandardError = true;
+    surroundings.set = {{"XDG_RUNTIME_DIR", runtime.path().string()}};
+    DrovaneRun run(surroundings);
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    run.killServer();
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
+    EXPECT_EQ(run.standardError(), "drovane: The X11 connection broke (error 1). Did the X11 server die?\n");
+}
+
+TEST(LostDisplayServer, WaylandEndsWithOnePrefixedLineAndStatusOne) {
+    Surroundings surroundings;
+    surroundings.captureStandardError = true;
+    WaylandRun run(CompositorKind::Weston, surroundings);
+    ASSERT_NE(run.findPicture(), 0) << "no frame of the frame files in weston's output";
+    run.killCompositor();
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
+    EXPECT_EQ(run.standardError(), "drovane: The Wayland connection broke. Did the Wayland compositor die?\n");
 }
 
 } // namespace

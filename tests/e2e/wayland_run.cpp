@@ -1,10 +1,12 @@
 #include "wayland_run.h"
 
-#include "weston_compositor.h"
+#include "nested_compositor.h"
+#include "session_bus.h"
 #include "x_session.h"
 
 #include "frame_set.h"
 
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -12,10 +14,14 @@ namespace drovane::e2e {
 namespace {
 
 constexpr Millis kSamplePeriod{10};
-// Outside weston's output window: weston draws the pointer into its output,
-// and it must not cover the picture.
-constexpr int kParkX = WestonCompositor::kOutputWidth + 100;
-constexpr int kParkY = WestonCompositor::kOutputHeight + 100;
+// Outside the compositor's output window: a nested compositor draws the
+// pointer into its output, and it must not cover the picture. (It follows
+// the pointer only once the pointer has entered its window.)
+constexpr int kParkX = NestedCompositor::kOutputWidth + 100;
+constexpr int kParkY = NestedCompositor::kOutputHeight + 100;
+
+// From the picture's top, in the title bar whoever draws it.
+constexpr int kTitleBarY = -8;
 
 using Spot = std::pair<int, int>;
 
@@ -97,24 +103,25 @@ std::optional<Spot> locateFrame(const std::string& screen, int width, int height
 
 } // namespace
 
-WaylandRun::WaylandRun() {
+WaylandRun::WaylandRun(CompositorKind compositor, const Surroundings& surroundings) {
     frameMarks();
     server_ = std::make_unique<XvfbServer>();
     x_ = std::make_unique<XSession>(server_->display());
-    weston_ = std::make_unique<WestonCompositor>(server_->display(), 20s);
-    output_ = x_->waitForWindow(WestonCompositor::kOutputCaption, 20s);
+    x_->moveToRoot(kParkX, kParkY);
+    compositor_ = std::make_unique<NestedCompositor>(compositor, server_->display(), 20s);
+    output_ = x_->waitForWindow(compositor_->outputCaption(), 20s);
     if (output_ == 0) {
-        throw std::runtime_error("weston's output window did not appear");
+        throw std::runtime_error("the compositor's output window did not appear");
     }
-    // The keyboard goes to weston's output wherever the pointer is.
+    // The keyboard goes to the compositor's output wherever the pointer is.
     x_->focus(output_);
     x_->moveTo(output_, kParkX, kParkY);
     // A Wayland client only: no X display to fall back on.
-    Surroundings wayland;
-    wayland.set = {{"XDG_RUNTIME_DIR", weston_->runtimeDir()},
-                   {"WAYLAND_DISPLAY", weston_->socket()},
-                   {"QT_QPA_PLATFORM", "wayland"}};
-    wayland.unset = {"DISPLAY"};
+    Surroundings wayland = surroundings;
+    wayland.set.insert(wayland.set.end(), {{"XDG_RUNTIME_DIR", compositor_->runtimeDir()},
+                                           {"WAYLAND_DISPLAY", compositor_->socket()},
+                                           {"QT_QPA_PLATFORM", "wayland"}});
+    wayland.unset.push_back("DISPLAY");
     process_ = std::make_unique<ChildProcess>(DROVANE_PROGRAM, server_->display(), wayland);
 }
 
@@ -123,9 +130,9 @@ WaylandRun::~WaylandRun() = default;
 int WaylandRun::findPicture(Millis timeout) {
     const auto deadline = Clock::now() + timeout;
     do {
-        const std::string screen = x_->pixels(output_, WestonCompositor::kOutputWidth, WestonCompositor::kOutputHeight);
+        const std::string screen = x_->pixels(output_, NestedCompositor::kOutputWidth, NestedCompositor::kOutputHeight);
         if (!screen.empty()) {
-            picture_ = locateFrame(screen, WestonCompositor::kOutputWidth, WestonCompositor::kOutputHeight);
+            picture_ = locateFrame(screen, NestedCompositor::kOutputWidth, NestedCompositor::kOutputHeight);
             if (picture_) {
                 return shown();
             }
@@ -163,7 +170,60 @@ void WaylandRun::clickAt(int x, int y) {
 }
 
 void WaylandRun::tap(KeySymbol keysym) { x_->tapKey(keysym); }
+void WaylandRun::tapWith(KeySymbol modifier, KeySymbol keysym) { x_->tapKeyWith(modifier, keysym); }
+
+namespace {
+
+// The value printed after `key` in dbus-send's printout of a dictionary
+// ("string "key"", then "variant  TYPE VALUE"); empty if there is none.
+std::string dictionaryValue(const std::string& printed, const std::string& key) {
+    const auto at = printed.find("string \"" + key + "\"");
+    const auto variant = at == std::string::npos ? at : printed.find("variant", at);
+    if (variant == std::string::npos) {
+        return {};
+    }
+    const auto lineEnd = printed.find('\n', variant);
+    std::istringstream line(printed.substr(variant, lineEnd - variant));
+    std::string word;
+    std::string type;
+    std::string value;
+    line >> word >> type >> value;
+    return value;
+}
+
+int wholeNumber(const std::string& text) { return text.empty() ? -1 : static_cast<int>(std::stod(text)); }
+
+} // namespace
+
+std::optional<CompositorWindow> WaylandRun::compositorWindow() {
+    const SessionBus* bus = compositor_->bus();
+    if (!bus || !picture_) {
+        return std::nullopt;
+    }
+    std::string printed;
+    std::thread asking([&] { printed = bus->call("org.kde.KWin", "/KWin", "org.kde.KWin.queryWindowInfo"); });
+    // KWin now waits for the user to pick a window: a click on its title
+    // bar, where a click before KWin waits does nothing.
+    std::this_thread::sleep_for(500ms);
+    clickAt(Frame::kWidth / 2, kTitleBarY);
+    asking.join();
+    if (dictionaryValue(printed, "caption").empty()) {
+        return std::nullopt;
+    }
+    CompositorWindow window;
+    window.decorated = dictionaryValue(printed, "noBorder") == "false";
+    window.width = wholeNumber(dictionaryValue(printed, "width"));
+    window.height = wholeNumber(dictionaryValue(printed, "height"));
+    window.top = wholeNumber(dictionaryValue(printed, "y"));
+    window.maximized = dictionaryValue(printed, "maximizeHorizontal") != "0" ||
+                       dictionaryValue(printed, "maximizeVertical") != "0";
+    window.fullscreen = dictionaryValue(printed, "fullscreen") == "true";
+    return window;
+}
+
+void WaylandRun::killCompositor() { compositor_->kill(); }
 
 std::optional<int> WaylandRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
+std::string WaylandRun::standardError() const { return process_->standardError(); }
 
 } // namespace drovane::e2e

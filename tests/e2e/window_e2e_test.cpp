@@ -9,10 +9,17 @@ namespace {
 
 // Motif hint bits, as window managers read _MOTIF_WM_HINTS.
 constexpr unsigned long kMwmHintsFunctions = 1UL << 0;
+constexpr unsigned long kMwmHintsDecorations = 1UL << 1;
 constexpr unsigned long kMwmFuncAll = 1UL << 0;
+constexpr unsigned long kMwmFuncMove = 1UL << 2;
 constexpr unsigned long kMwmFuncMinimize = 1UL << 3;
 constexpr unsigned long kMwmFuncMaximize = 1UL << 4;
 constexpr unsigned long kMwmFuncClose = 1UL << 5;
+constexpr unsigned long kMwmDecorAll = 1UL << 0;
+constexpr unsigned long kMwmDecorTitle = 1UL << 3;
+constexpr unsigned long kMwmDecorMenu = 1UL << 4;
+constexpr unsigned long kMwmDecorMinimize = 1UL << 5;
+constexpr unsigned long kMwmDecorMaximize = 1UL << 6;
 
 TEST(Window, IsTheOnlyTopLevelWithTheCaptionAndHasTheClientSize) {
     DrovaneRun run;
@@ -33,17 +40,27 @@ TEST(Window, AsksForAFixedSize) {
     EXPECT_EQ(hints->max, clientSize);
 }
 
-TEST(Window, AsksForNoMinimiseMaximiseOrCloseButton) {
+// A title bar without buttons or system menu, on a window the window manager
+// may move and close but not minimise or maximise.
+TEST(Window, AsksForATitleBarWithNoButtonsAndLetsTheWindowManagerCloseIt) {
     DrovaneRun run;
     const auto motif = run.property32("_MOTIF_WM_HINTS");
     ASSERT_TRUE(motif);
-    ASSERT_GE(motif->size(), 2U);
-    ASSERT_TRUE((*motif)[0] & kMwmHintsFunctions) << "the functions field is in use";
+    ASSERT_GE(motif->size(), 3U);
+    ASSERT_EQ((*motif)[0] & (kMwmHintsFunctions | kMwmHintsDecorations), kMwmHintsFunctions | kMwmHintsDecorations)
+        << "the functions and decorations fields are in use";
     const unsigned long functions = (*motif)[1];
     EXPECT_FALSE(functions & kMwmFuncAll) << "\"all\" would turn the list into exclusions";
+    EXPECT_TRUE(functions & kMwmFuncMove);
+    EXPECT_TRUE(functions & kMwmFuncClose) << "KWin and mutter refuse Alt+F4 without it";
     EXPECT_FALSE(functions & kMwmFuncMinimize);
     EXPECT_FALSE(functions & kMwmFuncMaximize);
-    EXPECT_FALSE(functions & kMwmFuncClose);
+    const unsigned long decorations = (*motif)[2];
+    EXPECT_FALSE(decorations & kMwmDecorAll);
+    EXPECT_TRUE(decorations & kMwmDecorTitle);
+    EXPECT_FALSE(decorations & kMwmDecorMenu);
+    EXPECT_FALSE(decorations & kMwmDecorMinimize);
+    EXPECT_FALSE(decorations & kMwmDecorMaximize);
 }
 
 TEST(Window, TakesTheWindowManagersCloseRequest) {

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +67,22 @@ std::string textProperty(Display* dpy, Window w, Atom property, Atom type) {
 }
 
 } // namespace
+
+bool socketAcceptsConnections(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
 
 // --- XvfbServer ---------------------------------------------------------
 
@@ -240,26 +258,39 @@ Window XSession::root() const { return DefaultRootWindow(dpy_); }
 
 Atom XSession::atom(const char* name) const { return XInternAtom(dpy_, name, False); }
 
-std::vector<Window> XSession::topLevelsNamed(const std::string& caption) const {
-    std::vector<Window> found;
+namespace {
+
+// A window manager's frame holds the client window a level or two down.
+constexpr int kFrameDepth = 3;
+
+void collectNamed(Display* dpy, Window w, const std::string& caption, int depth, std::vector<Window>& found) {
+    const std::size_t before = found.size();
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(dpy_, root(), &rootReturn, &parent, &children, &count) == 0) {
-        return found;
-    }
-    const Atom utf8 = atom("UTF8_STRING");
-    for (unsigned int i = 0; i < count; ++i) {
-        const Window w = children[i];
-        if (textProperty(dpy_, w, XA_WM_NAME, XA_STRING) == caption ||
-            textProperty(dpy_, w, atom("_NET_WM_NAME"), utf8) == caption) {
-            found.push_back(w);
+    if (depth < kFrameDepth && XQueryTree(dpy, w, &rootReturn, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count; ++i) {
+            collectNamed(dpy, children[i], caption, depth + 1, found);
+        }
+        if (children != nullptr) {
+            XFree(children);
         }
     }
-    if (children != nullptr) {
-        XFree(children);
+    // The innermost window with the caption is the client's, should its frame carry the caption too.
+    if (depth > 0 && found.size() == before &&
+        (textProperty(dpy, w, XA_WM_NAME, XA_STRING) == caption ||
+         textProperty(dpy, w, XInternAtom(dpy, "_NET_WM_NAME", False), XInternAtom(dpy, "UTF8_STRING", False)) ==
+             caption)) {
+        found.push_back(w);
     }
+}
+
+} // namespace
+
+std::vector<Window> XSession::topLevelsNamed(const std::string& caption) const {
+    std::vector<Window> found;
+    collectNamed(dpy_, root(), caption, 0, found);
     return found;
 }
 
@@ -360,12 +391,21 @@ std::string XSession::pixels(Window w, int x0, int y0, int width, int height) co
     return out;
 }
 
-void XSession::tapKey(KeySym keysym) const {
-    const KeyCode code = XKeysymToKeycode(dpy_, keysym);
+namespace {
+
+KeyCode keyFor(Display* dpy, KeySym keysym) {
+    const KeyCode code = XKeysymToKeycode(dpy, keysym);
     if (code == 0) {
         errno = 0;
         fail(std::string("no key types ") + XKeysymToString(keysym));
     }
+    return code;
+}
+
+} // namespace
+
+void XSession::tapKey(KeySym keysym) const {
+    const KeyCode code = keyFor(dpy_, keysym);
     const bool shifted = XkbKeycodeToKeysym(dpy_, code, 0, 0) != keysym &&
                          XkbKeycodeToKeysym(dpy_, code, 0, 1) == keysym;
     const KeyCode shift = XKeysymToKeycode(dpy_, XK_Shift_L);
@@ -377,6 +417,16 @@ void XSession::tapKey(KeySym keysym) const {
     if (shifted) {
         XTestFakeKeyEvent(dpy_, shift, False, CurrentTime);
     }
+    XSync(dpy_, False);
+}
+
+void XSession::tapKeyWith(KeySym modifier, KeySym keysym) const {
+    const KeyCode held = keyFor(dpy_, modifier);
+    const KeyCode code = keyFor(dpy_, keysym);
+    XTestFakeKeyEvent(dpy_, held, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+    XTestFakeKeyEvent(dpy_, held, False, CurrentTime);
     XSync(dpy_, False);
 }
 
@@ -439,16 +489,37 @@ bool XSession::waitForFocus(Window w, Millis timeout) const {
     return false;
 }
 
-void XSession::requestClose(Window w) const {
+namespace {
+
+// A client message about `w`, sent to `to`.
+void sendMessage(Display* dpy, Window to, Window w, Atom type, long first, long second, long mask) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = w;
-    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.message_type = type;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, w, False, NoEventMask, &event);
-    XSync(dpy_, False);
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(dpy, to, False, mask, &event);
+    XSync(dpy, False);
+}
+
+} // namespace
+
+void XSession::requestClose(Window w) const {
+    sendMessage(dpy_, w, w, atom("WM_PROTOCOLS"), static_cast<long>(atom("WM_DELETE_WINDOW")), CurrentTime,
+                NoEventMask);
+}
+
+void XSession::askWindowManagerToClose(Window w) const {
+    constexpr long kFromTaskBar = 2; // a pager or task bar: the user asked
+    sendMessage(dpy_, root(), w, atom("_NET_CLOSE_WINDOW"), CurrentTime, kFromTaskBar,
+                SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
+bool XSession::windowManagerRuns() const {
+    const auto check = property32(root(), "_NET_SUPPORTING_WM_CHECK");
+    return check && !check->empty() && attributes((*check)[0]).has_value();
 }
 
 } // namespace drovane::e2e

@@ -56,6 +56,9 @@ private:
     std::string errorFile_;
 };
 
+// True when a Unix socket at `path` takes a connection now.
+bool socketAcceptsConnections(const std::string& path);
+
 // One client connection to the server.
 class XSession {
 public:
@@ -68,7 +71,8 @@ public:
     Window root() const;
     Atom atom(const char* name) const;
 
-    // Children of the root whose WM_NAME or _NET_WM_NAME is `caption`.
+    // Client windows whose WM_NAME or _NET_WM_NAME is `caption`: children of
+    // the root, or inside a window manager's frames.
     std::vector<Window> topLevelsNamed(const std::string& caption) const;
     // Polls until a viewable top-level with that caption exists; 0 if none.
     Window waitForWindow(const std::string& caption, Millis timeout) const;
@@ -98,8 +102,16 @@ public:
     void focus(Window w) const;
     // Polls until the keyboard goes to `w` or a window inside it; false if it never did.
     bool waitForFocus(Window w, Millis timeout) const;
+    // `keysym` with `modifier` held, such as Alt+F4.
+    void tapKeyWith(KeySym modifier, KeySym keysym) const;
     // The window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(Window w) const;
+    // What a task bar's Close sends: _NET_CLOSE_WINDOW to the root window,
+    // for the window manager to pass on, or refuse.
+    void askWindowManagerToClose(Window w) const;
+    // True once an EWMH window manager runs: _NET_SUPPORTING_WM_CHECK on the
+    // root names a window that exists.
+    bool windowManagerRuns() const;
 
 private:
     Display* dpy_ = nullptr;

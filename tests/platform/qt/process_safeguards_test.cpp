@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Failed to create wl_display (No such file or directory)\nmore"},
                   "the window system could not start: Failed to create wl_display (No such file or directory)"},
         FatalCase{"a failure once running", "The X11 connection broke\nsecond line", {}, "The X11 connection broke"}),
-    [](const testing::TestParamInfo<FatalCase>& info) { return testName(info.param.what); });
+    caseName<FatalCase>);
 
 TEST(ProcessSafeguardsDeath, AToolkitFatalMessageIsOneLineAndStatusOneNotAnAbort) {
     EXPECT_EXIT(
@@ -79,7 +79,22 @@ TEST(ProcessSafeguardsDeath, MessagesHeldBackWhileStartingAreWrittenOnceItStarte
             safeguards.toolkitStarted();
             std::exit(0);
         },
-        testing::ExitedWithCode(0), "^started\n.*held back\n$");
+        testing::ExitedWithCode(0), "^started\ndrovane: held back\n$");
+}
+
+// Such as Qt's own line when the display server goes away, before it exits.
+TEST(ProcessSafeguardsDeath, EveryLineOfAMessageOnceRunningStartsWithTheProgramsName) {
+    EXPECT_EXIT(
+        {
+            ProcessSafeguards safeguards;
+            safeguards.toolkitStarted();
+            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            qWarning("first\nsecond");
+            std::exit(1);
+        },
+        testing::ExitedWithCode(1),
+        "^drovane: The X11 connection broke \\(error 1\\)\\. Did the X11 server die\\?\n"
+        "drovane: first\ndrovane: second\n$");
 }
 
 } // namespace

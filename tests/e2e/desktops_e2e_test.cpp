@@ -1,0 +1,57 @@
+// The program under the X11 window managers of the desktops people run: each
+// may close it (Alt+F4, a task bar's Close), none may maximise it.
+#include "drovane_run.h"
+#include "e2e_cases.h"
+#include "window_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace drovane::e2e {
+namespace {
+
+struct DesktopCase {
+    const char* what;
+    WindowManagerKind windowManager;
+    void (*close)(DrovaneRun&);
+    DROVANE_E2E_PRINTS_WHAT(DesktopCase)
+};
+
+class UnderAWindowManager : public testing::TestWithParam<DesktopCase> {};
+
+TEST_P(UnderAWindowManager, ClosingTheWindowEndsWithStatusZeroAndMaximisingIsNotOffered) {
+    DrovaneRun run(GetParam().windowManager);
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    const auto allowed = run.property32("_NET_WM_ALLOWED_ACTIONS");
+    ASSERT_TRUE(allowed) << "the window manager lists no allowed actions";
+    const auto offers = [&](const char* action) {
+        return std::find(allowed->begin(), allowed->end(), run.atom(action)) != allowed->end();
+    };
+    EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_MAXIMIZE_VERT"));
+    EXPECT_FALSE(offers("_NET_WM_ACTION_RESIZE"));
+
+    GetParam().close(run);
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+    EXPECT_TRUE(run.windowGone());
+}
+
+void altF4(DrovaneRun& run) { run.pressCloseShortcut(); }
+void taskBarClose(DrovaneRun& run) { run.closeFromTaskBar(); }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
+                         testing::Values(DesktopCase{"kwin alt f4", WindowManagerKind::KWin, altF4},
+                                         DesktopCase{"kwin task bar close", WindowManagerKind::KWin, taskBarClose},
+                                         DesktopCase{"mutter alt f4", WindowManagerKind::Mutter, altF4},
+                                         DesktopCase{"mutter task bar close", WindowManagerKind::Mutter, taskBarClose},
+                                         DesktopCase{"xfwm4 alt f4", WindowManagerKind::Xfwm4, altF4},
+                                         DesktopCase{"xfwm4 task bar close", WindowManagerKind::Xfwm4, taskBarClose},
+                                         DesktopCase{"openbox alt f4", WindowManagerKind::Openbox, altF4},
+                                         DesktopCase{"openbox task bar close", WindowManagerKind::Openbox,
+                                                     taskBarClose}),
+                         caseName<DesktopCase>);
+
+} // namespace
+} // namespace drovane::e2e

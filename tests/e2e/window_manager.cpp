@@ -1,0 +1,79 @@
+#include "window_manager.h"
+
+#include "x_session.h"
+
+#include <X11/keysym.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace drovane::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Millis kStartPatience{20000};
+
+std::vector<std::string> commandOf(WindowManagerKind kind) {
+    switch (kind) {
+    case WindowManagerKind::Openbox:
+        return {"openbox"};
+    case WindowManagerKind::Xfwm4:
+        return {"xfwm4"};
+    case WindowManagerKind::KWin:
+        return {"kwin_x11"};
+    case WindowManagerKind::Mutter:
+        return {"mutter", "--x11"};
+    }
+    throw std::logic_error("unknown window manager");
+}
+
+} // namespace
+
+WindowManager::WindowManager(WindowManagerKind kind, const XSession& x, const std::string& xDisplay)
+    : bus_(xDisplay, kStartPatience) {
+    const std::vector<std::string> command = commandOf(kind);
+    Surroundings surroundings;
+    surroundings.quiet = true;
+    surroundings.set = environment();
+    if (kind == WindowManagerKind::KWin) {
+        // No compositing: the same window and keys, without rendering on the processor.
+        surroundings.set.emplace_back("KWIN_COMPOSE", "N");
+    }
+    surroundings.arguments.assign(command.begin() + 1, command.end());
+    process_ = std::make_unique<ChildProcess>(command.front(), xDisplay, surroundings);
+    const auto deadline = Clock::now() + kStartPatience;
+    while (!x.windowManagerRuns()) {
+        if (!process_->running() || Clock::now() >= deadline) {
+            throw std::runtime_error("the window manager " + command.front() + " did not start");
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (kind == WindowManagerKind::KWin) {
+        // KWin's shortcuts come from KDE's global shortcut service, which the
+        // session bus starts; the first shortcut it sees after it grabbed the
+        // keys is lost. Wait for it, then spend that one on an empty desktop.
+        while (bus_.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                         {"string:org.kde.kglobalaccel"})
+                   .find("boolean true") == std::string::npos) {
+            if (Clock::now() >= deadline) {
+                throw std::runtime_error("KWin's global shortcut service did not start");
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        std::this_thread::sleep_for(500ms);
+        x.tapKeyWith(XK_Alt_L, XK_F4);
+    }
+}
+
+WindowManager::~WindowManager() = default;
+
+std::vector<std::pair<std::string, std::string>> WindowManager::environment() const {
+    return {{"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+            {"XDG_RUNTIME_DIR", dir_.sub("runtime")},
+            {"XDG_CONFIG_HOME", dir_.sub("config")},
+            {"XDG_CACHE_HOME", dir_.sub("cache")},
+            {"XDG_DATA_HOME", dir_.sub("data")}};
+}
+
+} // namespace drovane::e2e
