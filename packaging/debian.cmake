@@ -1,5 +1,4 @@
 # `make package`: a .deb of everything `cmake --install` puts in place.
-include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
 
 # The manual page and the changelog, compressed as Debian keeps them (gzip
 # without a name or time inside, so that each build gives the same bytes).
@@ -19,6 +18,10 @@ add_dependencies(drovane drovane_package_docs)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/drovane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME drovane)
+set(CPACK_PACKAGE_VENDOR "drovane developers")
+set(CPACK_PACKAGE_CONTACT "drovane developers <developers@drovane.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animation of a cam-driven valve mechanism")
 # Lines under 80 columns, as dpkg shows them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "An endless animation of a mechanical drawing: a cam-driven valve mechanism\n"
@@ -26,6 +29,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "lift. The keyboard runs it backwards or forwards, steps it, stops it and\n"
   "switches between the sets; the mouse sets the speed or scrubs through the\n"
   "frames.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
 # Directories 0755 whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,7 +1,11 @@
 # `make windows-package`: a 64-bit Windows installer and a portable .zip of
 # what `cmake --install` puts in place: the program (`drovane.exe`, installed
 # by platform/win32) and the licence beside it.
-include(${CMAKE_CURRENT_LIST_DIR}/package_identity.cmake)
+set(CPACK_PACKAGE_NAME drovane)
+set(CPACK_PACKAGE_VENDOR "drovane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animation of a cam-driven valve mechanism")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
 
 # Named .txt so that a double-click opens it on Windows.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
