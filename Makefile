@@ -15,7 +15,7 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean \
-	windows windows-build windows-package
+	windows windows-build windows-package windows-bench
 
 deps:
 	./tools/install-deps.sh test
@@ -78,6 +78,11 @@ fuzz: deps
 
 bench: build
 	./tools/run-benchmarks.sh $(BUILD_DIR)
+
+# The Windows program under Wine against a bare Win32 window (docs/windows.md).
+windows-bench: build windows-build
+	./$(BUILD_DIR)/bench/wine_startup_bench $(CURDIR)/$(WINDOWS_DIR)/drovane.exe \
+		$(CURDIR)/$(WINDOWS_DIR)/bench/win32/floor_window.exe $(CURDIR)/frames/assets/image01.bmp
 
 # The .deb of the program, its desktop entry, icons and metainfo: build/drovane_VERSION_ARCH.deb
 package:
