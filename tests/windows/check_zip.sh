@@ -5,9 +5,11 @@
 set -eu
 zip=$1
 folder=$(basename "$zip" .zip)
-printf '%s\n' "$folder/LICENSE.txt" "$folder/drovane.exe" >"$zip.expected"
-cmake -E tar tf "$zip" | grep -v '/$' | sort >"$zip.files"
-if ! diff -u "$zip.expected" "$zip.files"; then
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+printf '%s\n' "$folder/LICENSE.txt" "$folder/drovane.exe" >"$scratch/expected"
+cmake -E tar tf "$zip" | grep -v '/$' | sort >"$scratch/files"
+if ! diff -u "$scratch/expected" "$scratch/files"; then
     echo "$(basename "$zip") holds other files than the list above (- expected, + zipped)"
     exit 1
 fi
