@@ -60,9 +60,14 @@ Window findWindow(XSession& x, Window under) {
 bool windowManagerRunning(XSession& x) { return x.property32(x.root(), "_NET_SUPPORTING_WM_CHECK").has_value(); }
 
 struct Sample {
+    double toWindowMs = 0; // the window mapped, not necessarily drawn
     double toFrameMs = 0;
     double peakMiB = 0;
 };
+
+double millisSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 // One start: time to the first frame (holder 1) on the screen, peak memory
 // after settling, then Escape to end it.
@@ -70,25 +75,26 @@ std::optional<Sample> measure(XSession& x, const Contender& contender, const std
     const auto start = Clock::now();
     ChildProcess process(contender.path, display, contender.surroundings);
     Window window = 0;
+    Sample sample;
     while (Clock::now() - start < kFirstFramePatience) {
-        if (!window)
-            window = findWindow(x, x.root());
+        if (!window && (window = findWindow(x, x.root())))
+            sample.toWindowMs = millisSince(start);
         if (window && holderShowing(x.pixels(window, drovane::Frame::kWidth, drovane::Frame::kHeight)) != 0)
             break;
         std::this_thread::sleep_for(200us);
     }
-    const auto toFrame = Clock::now() - start;
-    if (!window || toFrame >= kFirstFramePatience)
+    if (!window || Clock::now() - start >= kFirstFramePatience)
         return std::nullopt;
+    sample.toFrameMs = millisSince(start);
     std::this_thread::sleep_for(kSettle);
-    const double peak = static_cast<double>(peakMemoryKiB(process.pid())) / 1024.0;
+    sample.peakMiB = static_cast<double>(peakMemoryKiB(process.pid())) / 1024.0;
     x.tapKey(XK_Escape);
     if (!process.waitExit(10s))
         std::fprintf(stderr, "%s did not end on Escape; killed\n", contender.name.c_str());
     // The next start must not find this window.
     for (const auto until = Clock::now() + 10s; findWindow(x, x.root()) && Clock::now() < until;)
         std::this_thread::sleep_for(5ms);
-    return Sample{std::chrono::duration<double, std::milli>(toFrame).count(), peak};
+    return sample;
 }
 
 double median(std::vector<double> values) {
@@ -109,8 +115,8 @@ int compareOn(XSession& x, const std::string& display, const Contender& program,
                 return 1;
             }
             if (std::getenv("STARTUP_BENCH_EACH"))
-                std::printf("%s%s %.1f ms %.1f MiB\n", contender.name.c_str(), run < 0 ? " (warm-up)" : "",
-                            sample->toFrameMs, sample->peakMiB);
+                std::printf("%s%s: window %.1f ms, frame %.1f ms, %.1f MiB\n", contender.name.c_str(),
+                            run < 0 ? " (warm-up)" : "", sample->toWindowMs, sample->toFrameMs, sample->peakMiB);
             if (run < 0)
                 continue;
             (isProgram ? programMs : floorMs).push_back(sample->toFrameMs);
