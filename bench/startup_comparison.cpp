@@ -22,7 +22,7 @@ namespace {
 using namespace drovane::e2e;
 using namespace std::chrono_literals;
 
-constexpr auto kSettle = 3s;           // well into the animation before memory is read
+constexpr auto kSettle = 3s;              // well into the animation before memory is read
 constexpr auto kFirstFramePatience = 20s; // only a hang takes this long
 
 long peakMemoryKiB(pid_t pid) {

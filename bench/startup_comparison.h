@@ -23,9 +23,9 @@ struct Contender {
 };
 
 struct ComparisonSettings {
-    int runsEach = 11;           // start-up times have outliers of a scheduler slice or two
-    std::string setting;         // what the programs run under, for the figures
-    bool warmUp = false;         // one start of each first, not counted
+    int runsEach = 11;   // start-up times have outliers of a scheduler slice or two
+    std::string setting; // what the programs run under, for the figures
+    bool warmUp = false; // one start of each first, not counted
     // Called once the window manager runs, before the first start, and after
     // the last start while the display still runs.
     std::function<void(const std::string& display)> prepare;

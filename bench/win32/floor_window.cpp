@@ -51,8 +51,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         std::fprintf(stderr, "usage: floor_window FRAME.bmp\n");
         return 2;
     }
-    frame = static_cast<HBITMAP>(LoadImageA(nullptr, __argv[1], IMAGE_BITMAP, 0, 0,
-                                            LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    frame = static_cast<HBITMAP>(
+        LoadImageA(nullptr, __argv[1], IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!frame) {
         std::fprintf(stderr, "floor_window: cannot read the frame %s\n", __argv[1]);
         return 1;
