@@ -52,9 +52,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
         return 2;
     }
     frame = static_cast<HBITMAP>(
-        LoadImageA(nullptr, __argv[1], IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        LoadImageW(nullptr, __wargv[1], IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!frame) {
-        std::fprintf(stderr, "floor_window: cannot read the frame %s\n", __argv[1]);
+        std::fprintf(stderr, "floor_window: cannot read the frame %ls\n", __wargv[1]);
         return 1;
     }
     WNDCLASSW windowClass{};
