@@ -62,6 +62,7 @@ bool windowManagerRunning(XSession& x) { return x.property32(x.root(), "_NET_SUP
 struct Sample {
     double toWindowMs = 0; // the window mapped, not necessarily drawn
     double toFrameMs = 0;
+    int firstHolder = 0; // the first frame seen: holder 1 unless one was lost
     double peakMiB = 0;
 };
 
@@ -79,7 +80,8 @@ std::optional<Sample> measure(XSession& x, const Contender& contender, const std
     while (Clock::now() - start < kFirstFramePatience) {
         if (!window && (window = findWindow(x, x.root())))
             sample.toWindowMs = millisSince(start);
-        if (window && holderShowing(x.pixels(window, drovane::Frame::kWidth, drovane::Frame::kHeight)) != 0)
+        if (window &&
+            (sample.firstHolder = holderShowing(x.pixels(window, drovane::Frame::kWidth, drovane::Frame::kHeight))))
             break;
         std::this_thread::sleep_for(200us);
     }
@@ -107,7 +109,10 @@ int compareOn(XSession& x, const std::string& display, const Contender& program,
               const ComparisonSettings& settings) {
     std::vector<double> programMs, programMiB, floorMs, floorMiB;
     for (int run = settings.warmUp ? -1 : 0; run < settings.runsEach; ++run) {
-        for (const bool isProgram : {true, false}) {
+        // Program first in one round, floor first in the next: neither always
+        // starts right after the other ended.
+        const bool programFirst = run % 2 == 0;
+        for (const bool isProgram : {programFirst, !programFirst}) {
             const Contender& contender = isProgram ? program : floor;
             const auto sample = measure(x, contender, display);
             if (!sample) {
@@ -115,8 +120,9 @@ int compareOn(XSession& x, const std::string& display, const Contender& program,
                 return 1;
             }
             if (std::getenv("STARTUP_BENCH_EACH"))
-                std::printf("%s%s: window %.1f ms, frame %.1f ms, %.1f MiB\n", contender.name.c_str(),
-                            run < 0 ? " (warm-up)" : "", sample->toWindowMs, sample->toFrameMs, sample->peakMiB);
+                std::printf("%s%s: window %.1f ms, frame %d %.1f ms, %.1f MiB\n", contender.name.c_str(),
+                            run < 0 ? " (warm-up)" : "", sample->toWindowMs, sample->firstHolder, sample->toFrameMs,
+                            sample->peakMiB);
             if (run < 0)
                 continue;
             (isProgram ? programMs : floorMs).push_back(sample->toFrameMs);
