@@ -37,7 +37,7 @@ set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # A 64-bit installer. NSIS builds a 32-bit one unless told otherwise, which
-# would see the 32-bit Program Files and registry.
+# would see the 32-bit registry, and which a 64-bit-only Wine does not run.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
 include(CPack)
