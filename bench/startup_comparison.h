@@ -2,10 +2,11 @@
 
 // Start-up and memory of a program against its floor, side by side: both are
 // started alternately (program and floor, then floor and program) on one
-// private Xvfb under a window manager (Openbox), several times each. For each start it measures the time from starting the
-// process to its first frame on the screen, and its peak memory (VmHWM) once
-// running; it prints both medians and their ratio. Only a ratio measured in
-// one run compares: the machines are shared and noisy.
+// private Xvfb under a window manager (Openbox), several times each. For each
+// start it measures the time from starting the process to its first frame on
+// the screen, and its peak memory (VmHWM) once running; it prints both
+// medians and their ratio. Only a ratio measured in one run compares: the
+// machines are shared and noisy.
 
 #include "surroundings.h"
 
