@@ -1,5 +1,5 @@
 # Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make package`,
-# `make windows`, `make web` and `make serve-web`.
+# `make windows`, `make windows-package`, `make web` and `make serve-web`.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 ifdef CI
@@ -15,7 +15,7 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean \
-	windows windows-build web serve-web test-web bench-web
+	windows windows-build windows-package windows-bench web serve-web test-web bench-web
 
 deps:
 	./tools/install-deps.sh test
@@ -74,6 +74,11 @@ windows:
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(WINDOWS_FLAGS) $(CMAKE_FLAGS) $(call program_only,$(WINDOWS_DIR))
 	cmake --build $(WINDOWS_DIR) --target drovane
 
+# The Windows installer and the portable .zip:
+# build-windows/drovane-VERSION-win64.exe and build-windows/drovane-VERSION-win64.zip
+windows-package: windows
+	cd $(WINDOWS_DIR) && cpack
+
 # The Windows build with its tests.
 windows-build: deps
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(WINDOWS_FLAGS) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
@@ -104,6 +109,11 @@ fuzz: deps
 
 bench: build
 	./tools/run-benchmarks.sh $(BUILD_DIR)
+
+# The Windows program under Wine against a bare Win32 window (docs/windows.md).
+windows-bench: build windows-build
+	./$(BUILD_DIR)/bench/wine_startup_bench $(CURDIR)/$(WINDOWS_DIR)/drovane.exe \
+		$(CURDIR)/$(WINDOWS_DIR)/bench/win32/floor_window.exe $(CURDIR)/frames/assets/image01.bmp
 
 # The .deb of the program, its desktop entry, icons and metainfo: build/drovane_VERSION_ARCH.deb
 package:

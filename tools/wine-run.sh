@@ -12,8 +12,9 @@ set -eu
 export WINEPREFIX
 export WINEDEBUG=-all
 # No .NET or browser engine in the prefix: nothing here needs them, and Wine
-# would ask to download them.
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+# would ask to download them. No menu builder: Start menu entries made in the
+# prefix (the installer's test) stay there, out of this machine's own menus.
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 if wineserver -p60 </dev/null >/dev/null 2>&1; then
     # A new server: start the services now, apart from this run.
     wine wineboot </dev/null >/dev/null 2>&1

@@ -1,0 +1,43 @@
+# `make windows-package`: a 64-bit Windows installer and a portable .zip of
+# what `cmake --install` puts in place: the program (`drovane.exe`, installed
+# by platform/win32) and the licence beside it.
+set(CPACK_PACKAGE_NAME drovane)
+set(CPACK_PACKAGE_VENDOR "drovane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animation of a cam-driven valve mechanism")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+# Named .txt so that a double-click opens it on Windows.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+# Program Files\Drovane; one registry key for every version, so that a newer
+# installer finds and removes the older one first.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Drovane)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Drovane)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+
+# The Start menu's Drovane folder holds the program, with the icon built into
+# it, and the uninstaller.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "  CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Drovane.lnk' '$INSTDIR\\drovane.exe'")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "  Delete '$SMPROGRAMS\\$MUI_TEMP\\Drovane.lnk'")
+
+# The Apps & Features entry: name, version, publisher (the vendor), icon, links.
+set(CPACK_NSIS_PACKAGE_NAME Drovane)
+set(CPACK_NSIS_DISPLAY_NAME Drovane)
+set(CPACK_NSIS_INSTALLED_ICON_NAME drovane.exe)
+set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
+set(CPACK_NSIS_CONTACT developers@drovane.org)
+
+# The installer and the uninstaller carry the program's icon.
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/desktop/windows/${DROVANE_APPLICATION_ID}.ico)
+set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit installer. NSIS builds a 32-bit one unless told otherwise, which
+# would see the 32-bit registry, and which a 64-bit-only Wine does not run.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+
+include(CPack)
