@@ -49,6 +49,9 @@ WindowManager::WindowManager(WindowManagerKind kind, const XSession& x, const st
         }
         std::this_thread::sleep_for(10ms);
     }
+    if (!x.windowManagerShowsWindows(std::chrono::duration_cast<Millis>(deadline - Clock::now()))) {
+        throw std::runtime_error("the window manager " + command.front() + " shows no window");
+    }
     if (kind == WindowManagerKind::KWin) {
         // KWin's shortcuts come from KDE's global shortcut service, which the
         // session bus starts; the first shortcut it sees after it grabbed the

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -520,6 +521,29 @@ void XSession::askWindowManagerToClose(Window w) const {
 bool XSession::windowManagerRuns() const {
     const auto check = property32(root(), "_NET_SUPPORTING_WM_CHECK");
     return check && !check->empty() && attributes((*check)[0]).has_value();
+}
+
+bool XSession::windowManagerShowsWindows(Millis timeout) const {
+    // A small window, asked again and again to be shown: a request the window
+    // manager dropped is made anew.
+    constexpr Millis kAskAgain{500};
+    const Window probe = XCreateSimpleWindow(dpy_, root(), 0, 0, 16, 16, 0, 0, 0);
+    const auto deadline = Clock::now() + timeout;
+    bool shown = false;
+    while (!shown && Clock::now() < deadline) {
+        XMapWindow(dpy_, probe);
+        XSync(dpy_, False);
+        const auto askedAt = Clock::now();
+        while (!(shown = viewable(probe)) && Clock::now() < std::min(deadline, askedAt + kAskAgain)) {
+            sleepABit();
+        }
+        if (!shown) {
+            XUnmapWindow(dpy_, probe);
+        }
+    }
+    XDestroyWindow(dpy_, probe);
+    XSync(dpy_, False);
+    return shown;
 }
 
 } // namespace drovane::e2e

@@ -112,6 +112,10 @@ public:
     // True once an EWMH window manager runs: _NET_SUPPORTING_WM_CHECK on the
     // root names a window that exists.
     bool windowManagerRuns() const;
+    // True once the window manager maps a window of this session's that asks
+    // to be shown: it handles map requests, which some window managers drop
+    // while they start although they already announce themselves.
+    bool windowManagerShowsWindows(Millis timeout) const;
 
 private:
     Display* dpy_ = nullptr;
