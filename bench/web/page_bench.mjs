@@ -120,7 +120,7 @@ try {
   console.log('Files the page loads (bytes, gzip -9):');
   for (const s of sizes) console.log(`  ${s.file.padEnd(14)} ${String(s.bytes).padStart(8)} ${String(s.gzip).padStart(8)}`);
   const total = sizes.reduce((sum, s) => sum + s.gzip, 0);
-  console.log(`  ${'whole page'.padEnd(14)} ${String(sizes.reduce((sum, s) => sum + s.bytes, 0)).padStart(8)} ${String(total).padStart(8)}  (${(total / 1024).toFixed(1)} KiB; goal 150 KB)`);
+  console.log(`  ${'whole page'.padEnd(14)} ${String(sizes.reduce((sum, s) => sum + s.bytes, 0)).padStart(8)} ${String(total).padStart(8)}  (${(total / 1024).toFixed(1)} KiB)`);
 
   // One loop pass at k = 0: the pointer at the picture's top-left corner.
   const box = await page.$eval('#picture', (canvas) => canvas.getBoundingClientRect().toJSON());
@@ -131,7 +131,7 @@ try {
   const passes = (await page.evaluate(() => window.passes)).slice(from);
   const gaps = passes.slice(1).map((at, i) => at - passes[i]);
   console.log(`Loop pass at k = 0 (${gaps.length} passes): median ${median(gaps).toFixed(3)} ms, ` +
-              `90 % ${percentile(gaps, 0.9).toFixed(3)} ms, 99 % ${percentile(gaps, 0.99).toFixed(3)} ms (goal: median 1 ms)`);
+              `90 % ${percentile(gaps, 0.9).toFixed(3)} ms, 99 % ${percentile(gaps, 0.99).toFixed(3)} ms`);
   await page.close();
 
   // Navigation to the first frame painted, alternately.
@@ -147,7 +147,7 @@ try {
   console.log(`First frame painted, median of ${loads} loads each: page ${pageTime.toFixed(1)} ms ` +
               `(${Math.min(...times.page).toFixed(1)} to ${Math.max(...times.page).toFixed(1)}), ` +
               `floor ${floorTime.toFixed(1)} ms (${Math.min(...times.floor).toFixed(1)} to ${Math.max(...times.floor).toFixed(1)}); ` +
-              `ratio ${(pageTime / floorTime).toFixed(2)} (goal 1.2)`);
+              `ratio ${(pageTime / floorTime).toFixed(2)}`);
 } finally {
   await chromium.close();
   servers.forEach((server) => server.close());
