@@ -16,6 +16,17 @@ constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 // message loop rather than inside the activation.
 constexpr UINT kStartMessage = WM_APP;
 
+// How long the start waits for a window manager to map the window: generous,
+// only so that a desktop without one (or one that gives new windows no focus)
+// still starts.
+constexpr DWORD kWindowManagerPatience = 2000;
+
+// Wine's ntdll names its version; Windows' has no such export.
+bool underWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 int wholeScale(UINT dpi) { return WholePixelScale::of(static_cast<double>(dpi) / kDefaultDpi); }
 
 NativeWindow::Class formClass() {
@@ -67,6 +78,28 @@ void FormWindow::activated() {
     }
 }
 
+void FormWindow::awaitWindowManager() {
+    // Under Wine on an X11 desktop the window is active as soon as it is
+    // shown, while the window manager has yet to map its X window: what is
+    // drawn before the mapping reaches the screen only at the first event
+    // pass after it, a whole pause late. When the window manager hands the
+    // mapped window the focus (WM_TAKE_FOCUS), Wine asks the window with
+    // WM_MOUSEACTIVATE; the start waits for that, handling messages. Windows
+    // puts the window on the screen as it shows it, so there is nothing to
+    // wait for.
+    if (!underWine())
+        return;
+    const ULONGLONG deadline = GetTickCount64() + kWindowManagerPatience;
+    for (;;) {
+        dispatchPending();
+        const ULONGLONG now = GetTickCount64();
+        if (focusOffered_ || now >= deadline)
+            return;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(deadline - now), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+    }
+}
+
 void FormWindow::paint() {
     PAINTSTRUCT ps;
     if (const HDC dc = BeginPaint(handle(), &ps)) {
@@ -86,7 +119,11 @@ LRESULT FormWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
         SetFocus(picture1_->handle());
         return 0;
+    case WM_MOUSEACTIVATE:
+        focusOffered_ = true;
+        return byDefault(message, wParam, lParam);
     case kStartMessage:
+        awaitWindowManager();
         events_.Form_Activate(); // never returns
         return 0;
     case WM_ERASEBKGND:

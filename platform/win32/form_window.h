@@ -37,11 +37,14 @@ private:
     // Sizes the window and its picture for `dpi`, its top left at `left`, `top`.
     void fitToDensity(UINT dpi, int left, int top);
     void activated();
+    // Returns once the window manager, if any, has put the window on the screen.
+    void awaitWindowManager();
     void paint();
 
     WindowEvents& events_;
     std::unique_ptr<PictureSurface> picture1_;
     bool activated_ = false;
+    bool focusOffered_ = false; // the window system asked whether the window takes the focus
 };
 
 } // namespace drovane

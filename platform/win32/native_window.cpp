@@ -36,6 +36,18 @@ void NativeWindow::create(const Class& windowClass, const wchar_t* caption, DWOR
         FatalError::windowCall("CreateWindowExW");
 }
 
+void NativeWindow::dispatchPending() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // Nothing here posts WM_QUIT; should another program, the pass goes on.
+        if (message.message == WM_QUIT)
+            continue;
+        // Key presses make WM_CHAR from the keyboard layout.
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 LRESULT NativeWindow::byDefault(UINT message, WPARAM wParam, LPARAM lParam) const {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

@@ -22,6 +22,9 @@ public:
 
     HWND handle() const { return hwnd_; }
 
+    // Hands every pending message of this thread to its window once; never waits.
+    static void dispatchPending();
+
 protected:
     struct Placement {
         int x;

@@ -40,17 +40,7 @@ void Win32WindowServices::showPicture(const Picture& picture) {
     window_->picture1().setPicture(*dibPicture);
 }
 
-void Win32WindowServices::processEvents() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        // Nothing here posts WM_QUIT; should another program, the pass goes on.
-        if (message.message == WM_QUIT)
-            continue;
-        // Key presses make WM_CHAR from the keyboard layout.
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
+void Win32WindowServices::processEvents() { NativeWindow::dispatchPending(); }
 
 void Win32WindowServices::clear() {
     if (window_)

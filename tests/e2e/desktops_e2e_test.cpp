@@ -1,5 +1,6 @@
-// The program under the X11 window managers of the desktops people run: each
-// may close it (Alt+F4, a task bar's Close), none may maximise it.
+// The program under the X11 window managers of the desktops people run: its
+// first frames are on the screen as soon as the window is; each may close it
+// (Alt+F4, a task bar's Close), none may maximise it.
 #include "drovane_run.h"
 #include "e2e_cases.h"
 #include "window_manager.h"
@@ -10,6 +11,36 @@
 
 namespace drovane::e2e {
 namespace {
+
+struct StartCase {
+    const char* what;
+    WindowManagerKind windowManager;
+    DROVANE_E2E_PRINTS_WHAT(StartCase)
+};
+
+class StartingUnderAWindowManager : public testing::TestWithParam<StartCase> {};
+
+// A window manager maps the window a while after the program shows it; what
+// the program draws before that must still reach the screen, not wait for
+// the end of the first one-second pause.
+TEST_P(StartingUnderAWindowManager, ShowsTheFirstFramesAsSoonAsTheWindowIsUp) {
+    DrovaneRun run(GetParam().windowManager);
+    auto seen = run.watch(2, 30s);
+    // Holder 1 is up only while loading, which may pass between two samples.
+    if (!seen.empty() && seen.front().holder == 1) {
+        seen.erase(seen.begin());
+    }
+    ASSERT_FALSE(seen.empty()) << "no frame came";
+    EXPECT_EQ(seen.front().holder, 2);
+    // Sampled every few ms, holder 2 is seen all through its pause.
+    EXPECT_GE(seen.front().samples, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, StartingUnderAWindowManager,
+                         testing::Values(StartCase{"mutter", WindowManagerKind::Mutter},
+                                         StartCase{"xfwm4", WindowManagerKind::Xfwm4},
+                                         StartCase{"openbox", WindowManagerKind::Openbox}),
+                         caseName<StartCase>);
 
 struct DesktopCase {
     const char* what;
@@ -22,7 +53,9 @@ class UnderAWindowManager : public testing::TestWithParam<DesktopCase> {};
 
 TEST_P(UnderAWindowManager, ClosingTheWindowEndsWithStatusZeroAndMaximisingIsNotOffered) {
     DrovaneRun run(GetParam().windowManager);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    // Once the loop's first frame has stayed a while: Mutter can let a close
+    // shortcut pass that comes within moments of its handing a window the focus.
+    ASSERT_NE(run.settledChangeFrom(1), 0) << "the loop never started";
     const auto allowed = run.property32("_NET_WM_ALLOWED_ACTIONS");
     ASSERT_TRUE(allowed) << "the window manager lists no allowed actions";
     const auto offers = [&](const char* action) {
