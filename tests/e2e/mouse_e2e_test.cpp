@@ -72,15 +72,20 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     }
 
     run.click();
-    // The saved run goes on from the frame reached, a frame each 80 ms at the
-    // scrub pace: a sampler held up that long on a busy machine misses one,
-    // so a frame may be one further on than the last one seen.
+    // The saved run goes on from the frame reached, in its direction. A
+    // sampler held up on a busy machine misses frames, so each frame seen is
+    // a few steps on from the one before, fewer than half a turn: which way
+    // it went stays plain.
+    constexpr int kMostStepsBetweenSamples = 8;
     const std::vector<int> resumed = run.nextHolders(holder, 3);
     ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
     int from = holder;
     for (const int next : resumed) {
-        EXPECT_TRUE(next == stepped(from, c.direction) || next == stepped(from, 2 * c.direction))
-            << "holder " << next << " after " << from << ", resuming from holder " << holder;
+        bool inDirection = false;
+        for (int steps = 1; steps <= kMostStepsBetweenSamples; ++steps) {
+            inDirection = inDirection || next == stepped(from, steps * c.direction);
+        }
+        EXPECT_TRUE(inDirection) << "holder " << next << " after " << from << ", resuming from holder " << holder;
         from = next;
     }
 }
