@@ -10,11 +10,17 @@
   const line = document.getElementById('line');
   const controls = document.querySelectorAll('#controls button');
 
+  // Without the program its buttons would do nothing.
+  function disableControls() {
+    for (const control of controls) control.disabled = true;
+  }
+
   const needs = { WebAssembly: typeof WebAssembly === 'object', 'Web Workers': typeof Worker === 'function',
                   OffscreenCanvas: typeof OffscreenCanvas === 'function' };
   const missing = Object.keys(needs).filter((name) => !needs[name]);
   if (missing.length > 0) {
     line.textContent = `This browser cannot run the animation: it has no ${missing.join(', no ')}.`;
+    disableControls();
     return;
   }
 
@@ -25,7 +31,7 @@
   function stop(text) {
     running = false;
     program.terminate();
-    for (const control of controls) control.disabled = true;
+    disableControls();
     view.transferFromImageBitmap(null);
     line.textContent = text;
   }
