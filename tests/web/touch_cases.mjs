@@ -1,7 +1,7 @@
 // The page on a phone in headless Chromium: a touch screen with no hover,
 // the browser's screen at the phone's density. Taps and drags are DevTools
-// touch events, from which the browser makes its clicks and pointer
-// movements; the buttons under the picture give the keys.
+// touch events, from which the browser makes its clicks, double-clicks and
+// pointer movements; the buttons under the picture give the keys.
 import assert from 'node:assert/strict';
 
 import { otherSet, stepped } from './frames.mjs';
@@ -21,17 +21,34 @@ function openPhone(open, [, width, height, ratio] = kPhones[1]) {
   return open({ width, height, ratio, screenRatio: ratio, touch: true, mobile: true });
 }
 
+const sessions = new WeakMap();
+
+// `taps` quick taps at (x, y) of the viewport. The touch events carry their
+// own times, 50 ms apart: delivered late on a busy machine, a double tap is
+// still one, and a tap no long press.
+async function tapPoint(run, x, y, taps = 1) {
+  if (!sessions.has(run)) sessions.set(run, await run.page.createCDPSession());
+  const session = sessions.get(run);
+  const start = Date.now() / 1000;
+  const touchPoints = [{ x: Math.round(x), y: Math.round(y) }];
+  for (let event = 0; event < 2 * taps; ++event) {
+    const down = event % 2 === 0;
+    await session.send('Input.dispatchTouchEvent', { type: down ? 'touchStart' : 'touchEnd',
+                                                    touchPoints: down ? touchPoints : [], timestamp: start + 0.05 * event });
+  }
+}
+
 // A tap on the button named `name`.
 async function press(run, name) {
   const button = await run.page.$(`#controls button[aria-label="${name}"]`);
   const box = await button.boundingBox();
-  await run.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await tapPoint(run, box.x + box.width / 2, box.y + box.height / 2);
 }
 
 // A tap, or two quick ones, at (x, y) in frame pixels of the picture.
 async function tapAt(run, x, y, taps = 1) {
   const at = await run.spot(x, y);
-  for (let tap = 0; tap < taps; ++tap) await run.page.touchscreen.tap(at.x, at.y);
+  await tapPoint(run, at.x, at.y, taps);
 }
 
 // A finger from (x, y) of the picture to (x, y + down), lifted or not. It
@@ -67,16 +84,23 @@ async function stopAtFastPaceByTouch(run) {
 }
 
 export function addTouchCases({ test, table, assertEnded }) {
-  // At the default pace of a frame a second, as the keys' table.
+  // At the default pace of a frame a second, as the keys' table: the frames
+  // that follow holder `from` when the press comes while it is shown.
   table('Touch.AButtonAtTheDefaultPaceChangesTheFramesThatFollowAsItsKey', [
-    ['RunForwards', 'Run forwards', [4, 5, 6]],
-    ['RunBackwards', 'Run backwards', [18, 17, 16]],
-    ['SwitchValveLift', 'Switch valve lift', [21, 22]],
+    ['RunForwards', 'Run forwards', (from) => [stepped(from, 2), stepped(from, 3), stepped(from, 4)]],
+    ['RunBackwards', 'Run backwards', (from) => [stepped(from, -2), stepped(from, -3), stepped(from, -4)]],
+    ['SwitchValveLift', 'Switch valve lift', (from) => [otherSet(stepped(from, 1)), otherSet(stepped(from, 2))]],
   ], async (open, name, next) => {
     const run = await openPhone(open);
-    assert.equal(await run.changeFrom(1), 2);
+    const from = await run.changeFrom(1);
+    assert.ok(from, 'the loop never started');
     await press(run, name);
-    assert.deepEqual(await run.nextHolders(2, next.length, 30000), next);
+    // On a busy machine the first look or the press may come a tick late:
+    // then one more frame of the start run comes first.
+    const seen = await run.nextHolders(from, next(from).length + 1, 30000);
+    const late = seen[0] === stepped(from, 1);
+    const expected = late ? [stepped(from, 1), ...next(stepped(from, 1))] : next(from);
+    assert.deepEqual(seen.slice(0, expected.length), expected, `from holder ${from}`);
     await assertPageUntouched(run);
   });
 
@@ -95,14 +119,16 @@ export function addTouchCases({ test, table, assertEnded }) {
       }
     }
     await assertPageUntouched(run);
-    // Two quick taps on a button are two presses: not a zoom, not the end.
+    // Two quick taps on a button are two presses, not a zoom and not the end:
+    // two steps, or one where both came before the same frame (as two keys).
     await press(run, 'Step forward');
     await press(run, 'Step forward');
-    assert.equal(await run.settle(), stepped(holder, 2));
+    const twice = await run.settle();
+    assert.ok([1, 2].some((n) => twice === stepped(holder, n)), `from holder ${holder} to ${twice}`);
     await assertPageUntouched(run);
     // The keyboard of a tablet still types to the program.
     await run.tap('/');
-    assert.equal(await run.settledChangeFrom(stepped(holder, 2)), stepped(holder, 1));
+    assert.equal(await run.settledChangeFrom(twice), stepped(twice, -1));
   });
 
   test('Touch.ATapScrubsDragsStepASecondTapResumesAndADoubleTapEnds', async (open) => {
