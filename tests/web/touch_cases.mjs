@@ -17,8 +17,11 @@ const kButtonNames = ['Run backwards', 'Run forwards', 'Step back', 'Step forwar
 const kTouchLine = 'Tap the picture: scrub · drag: speed, or a step while scrubbing · double tap: end';
 const kKeysLine = 'Keys + , - / * . Space · mouse: speed · click: scrub · Escape or double-click: end';
 
-function openPhone(open, [, width, height, ratio] = kPhones[1]) {
-  return open({ width, height, ratio, screenRatio: ratio, touch: true, mobile: true });
+// A phone's viewport and touch screen; at the phone's density, or at 1 where
+// only the frames matter: a look at 3 takes about 250 ms, more than a second
+// on a busy machine, and would miss frames of the default pace.
+function openPhone(open, [, width, height, ratio] = [null, 390, 844, 1]) {
+  return open({ width, height, ratio, screenRatio: ratio === 1 ? undefined : ratio, touch: true, mobile: true });
 }
 
 const sessions = new WeakMap();
@@ -151,8 +154,8 @@ export function addTouchCases({ test, table, assertEnded }) {
     await run.page.touchscreen.touchEnd();
     await tapAt(run, 60, 100);
     // The run resumes, a frame each 80 ms, with no finger on the screen. (Its
-    // direction is not read: a look at a phone's density takes three frames
-    // or more, as many as half the set on a busy machine.)
+    // direction is not read: a look takes two frames or more, as many as half
+    // the set on a busy machine.)
     assert.equal((await run.nextHolders(holder, 3)).length, 3, 'the run did not resume');
     await tapAt(run, 120, 140, 2);
     await assertEnded(run);
