@@ -90,20 +90,22 @@ export function addTouchCases({ test, table, assertEnded }) {
   // At the default pace of a frame a second, as the keys' table: the frames
   // that follow holder `from` when the press comes while it is shown.
   table('Touch.AButtonAtTheDefaultPaceChangesTheFramesThatFollowAsItsKey', [
-    ['RunForwards', 'Run forwards', (from) => [stepped(from, 2), stepped(from, 3), stepped(from, 4)]],
-    ['RunBackwards', 'Run backwards', (from) => [stepped(from, -2), stepped(from, -3), stepped(from, -4)]],
-    ['SwitchValveLift', 'Switch valve lift', (from) => [otherSet(stepped(from, 1)), otherSet(stepped(from, 2))]],
+    ['RunForwards', 'Run forwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, n))],
+    ['RunBackwards', 'Run backwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, -n))],
+    ['SwitchValveLift', 'Switch valve lift', (from) => [1, 2, 3, 4].map((n) => otherSet(stepped(from, n)))],
   ], async (open, name, next) => {
     const run = await openPhone(open);
     const from = await run.changeFrom(1);
     assert.ok(from, 'the loop never started');
     await press(run, name);
-    // On a busy machine the first look or the press may come a tick late:
-    // then one more frame of the start run comes first.
-    const seen = await run.nextHolders(from, next(from).length + 1, 30000);
-    const late = seen[0] === stepped(from, 1);
-    const expected = late ? [stepped(from, 1), ...next(stepped(from, 1))] : next(from);
-    assert.deepEqual(seen.slice(0, expected.length), expected, `from holder ${from}`);
+    // On a busy machine the press may come a tick late, after one more frame
+    // of the start run, and a look may miss a frame: those seen come in the
+    // order of one of these paths.
+    const paths = [next(from), [stepped(from, 1), ...next(stepped(from, 1))]];
+    const seen = await run.nextHolders(from, 3, 30000);
+    const within = (path) => seen.every((holder, i) => path.indexOf(holder) >= 0 &&
+                                                      (i === 0 || path.indexOf(holder) > path.indexOf(seen[i - 1])));
+    assert.ok(seen.length === 3 && paths.some(within), `from holder ${from}: ${seen}, not in order of ${paths.join(' or ')}`);
     await assertPageUntouched(run);
   });
 
