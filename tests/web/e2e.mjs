@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 
 import { otherSet, stepped } from './frames.mjs';
+import { addTouchCases } from './touch_cases.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -371,6 +372,10 @@ test('Failure.ABrowserWithoutWebAssemblyIsTold', async (open) => {
   const run = await open({ beforeLoad: () => delete globalThis.WebAssembly });
   assert.equal(await run.line(), 'This browser cannot run the animation: it has no WebAssembly.');
 });
+
+// --- A phone's touch screen and its buttons
+
+addTouchCases({ test, table, assertEnded });
 
 // --- Running
 

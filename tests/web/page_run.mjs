@@ -62,14 +62,15 @@ function holderAt(shot, left, top, scale) {
 }
 
 // The system's Chromium, headless, with a fresh profile that close() removes.
-export async function launchChromium() {
+// `args`: more command-line switches.
+export async function launchChromium(args = []) {
   const profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: kChromium,
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-dev-shm-usage',
-           `--user-data-dir=${profile}`],
+           `--user-data-dir=${profile}`, ...args],
   });
   return {
     browser,
@@ -82,20 +83,24 @@ export async function launchChromium() {
 
 export class PageRun {
   // Serves the site, starts Chromium with a fresh profile and opens the page
-  // at device pixel ratio `ratio`, with a touch screen if `touch`.
+  // at device pixel ratio `ratio`, with a touch screen if `touch`, as a phone
+  // or tablet if `mobile` (its browser's viewport, no hover, a coarse pointer).
+  // `screenRatio`: the ratio the browser's screen has (the emulated `ratio` of a
+  // screen at 1 puts the page between device pixels where it is fractional).
   // `refuse`: files the server answers with 404; `beforeLoad`: a function run
   // in the page before its own scripts.
-  static async open({ ratio = 1, width = 520, height = 460, touch = false, refuse = [], beforeLoad } = {}) {
+  static async open({ ratio = 1, width = 520, height = 460, touch = false, mobile = false, screenRatio, refuse = [],
+                      beforeLoad } = {}) {
     const run = new PageRun();
     run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse });
-    run.chromium = await launchChromium();
+    run.chromium = await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
     run.page = await run.chromium.browser.newPage();
     run.page.on('console', (message) => {
       if (message.type() === 'error') run.consoleErrors.push(message.text());
     });
     run.page.on('pageerror', (error) => run.consoleErrors.push(error.message));
     run.page.on('request', (request) => run.requests.push({ url: request.url(), at: Date.now() }));
-    await run.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch });
+    await run.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: mobile });
     if (beforeLoad) await run.page.evaluateOnNewDocument(beforeLoad);
     await run.page.goto(run.address());
     return run;
@@ -134,7 +139,9 @@ export class PageRun {
     const box = await this.picture();
     // The clip is in the document's coordinates, the box in the viewport's.
     const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
-    const png = await this.page.screenshot({ clip, optimizeForSpeed: true });
+    // Within the viewport: a capture beyond it changes the page's size and
+    // ratio for a moment, and an input event that comes then lands elsewhere.
+    const png = await this.page.screenshot({ clip, optimizeForSpeed: true, captureBeyondViewport: false });
     return { shot: decodePng(Buffer.from(png)), box };
   }
 

@@ -1,19 +1,26 @@
 // The page around the program. The program runs in a Web Worker
 // (drovane.js, WebAssembly), busy counting most of the time; this side keeps
 // the page responsive: it shows the frames the worker sends, passes the
-// picture's input to it in order, and says so in one line when the program
-// ends or fails.
+// picture's input and the keys of the touch screen's buttons to it in order,
+// and says so in one line when the program ends or fails.
 'use strict';
 
 (function () {
   const picture = document.getElementById('picture');
   const line = document.getElementById('line');
+  const controls = document.querySelectorAll('#controls button');
+
+  // Without the program its buttons would do nothing.
+  function disableControls() {
+    for (const control of controls) control.disabled = true;
+  }
 
   const needs = { WebAssembly: typeof WebAssembly === 'object', 'Web Workers': typeof Worker === 'function',
                   OffscreenCanvas: typeof OffscreenCanvas === 'function' };
   const missing = Object.keys(needs).filter((name) => !needs[name]);
   if (missing.length > 0) {
     line.textContent = `This browser cannot run the animation: it has no ${missing.join(', no ')}.`;
+    disableControls();
     return;
   }
 
@@ -24,6 +31,7 @@
   function stop(text) {
     running = false;
     program.terminate();
+    disableControls();
     view.transferFromImageBitmap(null);
     line.textContent = text;
   }
@@ -102,6 +110,14 @@
              buttons: move.buttons, shiftKey: move.shiftKey, ctrlKey: move.ctrlKey, altKey: move.altKey });
     }
   });
+
+  // The buttons of a touch screen type their keys, as the keyboard does. A
+  // press leaves the keyboard with the picture, for a tablet that has one.
+  for (const control of controls) {
+    control.addEventListener('pointerdown', (event) => event.preventDefault());
+    control.addEventListener('mousedown', (event) => event.preventDefault());
+    control.addEventListener('click', () => send({ type: 'key', code: control.dataset.key.charCodeAt(0) }));
+  }
 
   // As on the desktop, a double-click gives Click for its first press and
   // DblClick for its second.

@@ -1,0 +1,236 @@
+// The page on a phone in headless Chromium: a touch screen with no hover,
+// the browser's screen at the phone's density. Taps and drags are DevTools
+// touch events, from which the browser makes its clicks, double-clicks and
+// pointer movements; the buttons under the picture give the keys.
+import assert from 'node:assert/strict';
+
+import { otherSet, stepped } from './frames.mjs';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Two phones: CSS pixels and the screen's density.
+const kPhones = [
+  ['Phone360x640AtRatio2_625', 360, 640, 2.625],
+  ['Phone390x844AtRatio3', 390, 844, 3],
+];
+const kButtonNames = ['Run backwards', 'Run forwards', 'Step back', 'Step forward', 'Switch valve lift'];
+const kTouchLine = 'Tap the picture: scrub · drag: speed, or a step while scrubbing · double tap: end';
+const kKeysLine = 'Keys + , - / * . Space · mouse: speed · click: scrub · Escape or double-click: end';
+
+// A phone's viewport and touch screen; at the phone's density, or at 1 where
+// only the frames matter: a look at 3 takes about 250 ms, more than a second
+// on a busy machine, and would miss frames of the default pace.
+function openPhone(open, [, width, height, ratio] = [null, 390, 844, 1]) {
+  return open({ width, height, ratio, screenRatio: ratio === 1 ? undefined : ratio, touch: true, mobile: true });
+}
+
+const sessions = new WeakMap();
+
+// `taps` quick taps at (x, y) of the viewport. The touch events carry their
+// own times, 50 ms apart: delivered late on a busy machine, a double tap is
+// still one, and a tap no long press.
+async function tapPoint(run, x, y, taps = 1) {
+  if (!sessions.has(run)) sessions.set(run, await run.page.createCDPSession());
+  const session = sessions.get(run);
+  const start = Date.now() / 1000;
+  const touchPoints = [{ x: Math.round(x), y: Math.round(y) }];
+  for (let event = 0; event < 2 * taps; ++event) {
+    const down = event % 2 === 0;
+    await session.send('Input.dispatchTouchEvent', { type: down ? 'touchStart' : 'touchEnd',
+                                                    touchPoints: down ? touchPoints : [], timestamp: start + 0.05 * event });
+  }
+}
+
+// A tap on the button named `name`.
+async function press(run, name) {
+  const button = await run.page.$(`#controls button[aria-label="${name}"]`);
+  const box = await button.boundingBox();
+  await tapPoint(run, box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// A tap, or two quick ones, at (x, y) in frame pixels of the picture.
+async function tapAt(run, x, y, taps = 1) {
+  const at = await run.spot(x, y);
+  await tapPoint(run, at.x, at.y, taps);
+}
+
+// A finger from (x, y) of the picture to (x, y + down), lifted or not. It
+// rests before it is lifted: lifted on the move it would be a flick, and the
+// browser would take the next tap for the one that stops the flick's scroll.
+async function drag(run, x, y, down, { lift = true } = {}) {
+  const at = await run.spot(x, y);
+  const touch = run.page.touchscreen;
+  await touch.touchStart(at.x, at.y);
+  await touch.touchMove(at.x, at.y + down);
+  if (!lift) return;
+  await sleep(200);
+  await touch.touchEnd();
+}
+
+// What a button press must leave alone: the keyboard stays with the picture,
+// and the page neither scrolls nor zooms.
+async function assertPageUntouched(run) {
+  const page = await run.page.evaluate(() => ({ focused: document.activeElement.id, scrollX, scrollY,
+                                                zoom: visualViewport.scale }));
+  assert.deepEqual(page, { focused: 'picture', scrollX: 0, scrollY: 0, zoom: 1 });
+}
+
+// The loop running flat out, after a drag to the fast spot near the top left;
+// then the step-back button stops it. The holder it stopped on, 0 if none.
+async function stopAtFastPaceByTouch(run) {
+  if ((await run.changeFrom(1)) === 0) return 0;
+  // Far enough for a drag, not a tap.
+  await drag(run, 17, 66, -40);
+  if ((await run.nextHolders(await run.shown(), 5)).length !== 5) return 0;
+  await press(run, 'Step back');
+  return run.settle();
+}
+
+export function addTouchCases({ test, table, assertEnded }) {
+  // At the default pace of a frame a second, as the keys' table: the frames
+  // that follow holder `from` when the press comes while it is shown.
+  table('Touch.AButtonAtTheDefaultPaceChangesTheFramesThatFollowAsItsKey', [
+    ['RunForwards', 'Run forwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, n))],
+    ['RunBackwards', 'Run backwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, -n))],
+    ['SwitchValveLift', 'Switch valve lift', (from) => [1, 2, 3, 4].map((n) => otherSet(stepped(from, n)))],
+  ], async (open, name, next) => {
+    const run = await openPhone(open);
+    const from = await run.changeFrom(1);
+    assert.ok(from, 'the loop never started');
+    await press(run, name);
+    // On a busy machine the press may come a tick late, after one more frame
+    // of the start run, and a look may miss a frame: those seen come in the
+    // order of one of these paths.
+    const paths = [next(from), [stepped(from, 1), ...next(stepped(from, 1))]];
+    const seen = await run.nextHolders(from, 3, 30000);
+    const within = (path) => seen.every((holder, i) => path.indexOf(holder) >= 0 &&
+                                                      (i === 0 || path.indexOf(holder) > path.indexOf(seen[i - 1])));
+    assert.ok(seen.length === 3 && paths.some(within), `from holder ${from}: ${seen}, not in order of ${paths.join(' or ')}`);
+    await assertPageUntouched(run);
+  });
+
+  test('Touch.StepButtonsStepOneFrameAPressAndTheKeyboardStaysWithThePicture', async (open) => {
+    const run = await openPhone(open);
+    let holder = await stopAtFastPaceByTouch(run);
+    assert.ok(holder, 'it did not stop');
+    const steps = [['Step forward', (h) => stepped(h, 1)], ['Step back', (h) => stepped(h, -1)],
+                   ['Switch valve lift', otherSet]];
+    for (const [name, expected] of steps) {
+      for (let pressed = 1; pressed <= 2; ++pressed) {
+        await press(run, name);
+        const next = await run.settledChangeFrom(holder);
+        assert.equal(next, expected(holder), `${name}, press ${pressed}, from holder ${holder}`);
+        holder = next;
+      }
+    }
+    await assertPageUntouched(run);
+    // Two quick taps on a button are two presses, not a zoom and not the end:
+    // two steps, or one where both came before the same frame (as two keys).
+    await press(run, 'Step forward');
+    await press(run, 'Step forward');
+    const twice = await run.settle();
+    assert.ok([1, 2].some((n) => twice === stepped(holder, n)), `from holder ${holder} to ${twice}`);
+    await assertPageUntouched(run);
+    // The keyboard of a tablet still types to the program.
+    await run.tap('/');
+    assert.equal(await run.settledChangeFrom(twice), stepped(twice, -1));
+  });
+
+  test('Touch.ATapScrubsDragsStepASecondTapResumesAndADoubleTapEnds', async (open) => {
+    const run = await openPhone(open);
+    assert.ok(await run.changeFrom(1), 'the loop never started');
+    await drag(run, 17, 66, -40);
+    assert.equal((await run.nextHolders(await run.shown(), 5)).length, 5, 'no fast pace');
+    await tapAt(run, 60, 100);
+    // The finger's first movement stops the run; then each movement steps.
+    await drag(run, 60, 100, 10, { lift: false });
+    let holder = await run.settle();
+    assert.ok(holder, 'the first movement did not stop the run');
+    const at = await run.spot(60, 100);
+    for (const [down, step] of [[20, 1], [30, 1], [25, -1], [15, -1]]) {
+      await run.page.touchscreen.touchMove(at.x, at.y + down);
+      const next = await run.settledChangeFrom(holder);
+      assert.equal(next, stepped(holder, step), `dragging to ${down} from holder ${holder}`);
+      holder = next;
+    }
+    await run.page.touchscreen.touchEnd();
+    await tapAt(run, 60, 100);
+    // The run resumes, a frame each 80 ms, with no finger on the screen. (Its
+    // direction is not read: a look takes two frames or more, as many as half
+    // the set on a busy machine.)
+    assert.equal((await run.nextHolders(holder, 3)).length, 3, 'the run did not resume');
+    await tapAt(run, 120, 140, 2);
+    await assertEnded(run);
+    // The program has ended: its buttons are off.
+    const disabled = await run.page.$$eval('#controls button', (buttons) => buttons.map((button) => button.disabled));
+    assert.deepEqual(disabled, [true, true, true, true, true]);
+    await press(run, 'Run forwards');
+    assert.deepEqual(run.consoleErrors, []);
+  });
+
+  table('Touch.ThePageFitsThePhonesScreen', kPhones, async (open, ...phone) => {
+    const { wholeScale } = await import('./page_run.mjs');
+    const [width, height, ratio] = phone;
+    const run = await openPhone(open, [null, ...phone]);
+    assert.ok(await run.paceAt(17, 26), 'no fast pace');
+    const page = await run.page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+        return { left, top, right, bottom, width, height };
+      };
+      return { width: innerWidth, height: innerHeight, scrollWidth: document.documentElement.scrollWidth,
+               scrollHeight: document.documentElement.scrollHeight,
+               parts: ['.caption', '#picture', '#controls', '#line'].map((part) => [part, box(document.querySelector(part))]),
+               buttons: [...document.querySelectorAll('#controls button')].map(box),
+               line: document.getElementById('line').innerText };
+    });
+    assert.deepEqual([page.width, page.height], [width, height]);
+    assert.ok(page.scrollWidth <= width, `the page is ${page.scrollWidth} CSS pixels wide`);
+    assert.ok(page.scrollHeight <= height, `the page is ${page.scrollHeight} CSS pixels high`);
+    for (const [part, box] of page.parts) {
+      assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
+                `${part} is not on the screen: ${JSON.stringify(box)}`);
+    }
+    for (const box of page.buttons) assert.ok(box.width >= 44 && box.height >= 44, `a button is ${box.width} x ${box.height}`);
+    assert.equal(page.line, kTouchLine);
+
+    const session = await run.page.createCDPSession();
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    const buttons = nodes.filter((node) => !node.ignored && node.role?.value === 'button');
+    assert.deepEqual(buttons.map((node) => node.name?.value), kButtonNames);
+    // The picture's description speaks of fingers, not of the mouse.
+    const description = nodes.find((node) => node.name?.value === 'Valve mechanism animation')?.description?.value ?? '';
+    for (const said of ['buttons', 'Dragging', 'A tap', 'A double tap quits']) {
+      assert.ok(description.includes(said), `the description leaves out "${said}": ${description}`);
+    }
+    assert.ok(!description.includes('mouse'), `the description speaks of a mouse: ${description}`);
+
+    // Every frame pixel a whole block of device pixels.
+    const box = await run.picture();
+    assert.ok(Math.abs(box.width - (253 * wholeScale(ratio)) / ratio) < 0.05, `${box.width} CSS pixels wide`);
+    for (let look = 1; look <= 10; ++look) assert.ok(await run.shown(), `look ${look} is no frame at a whole scale`);
+  });
+
+  test('Touch.WithoutWebAssemblyTheButtonsAreOff', async (open) => {
+    const run = await open({ width: 390, height: 844, ratio: 3, screenRatio: 3, touch: true, mobile: true,
+                             beforeLoad: () => delete globalThis.WebAssembly });
+    assert.equal(await run.line(), 'This browser cannot run the animation: it has no WebAssembly.');
+    const disabled = await run.page.$$eval('#controls button', (buttons) => buttons.map((button) => button.disabled));
+    assert.deepEqual(disabled, [true, true, true, true, true]);
+  });
+
+  test('Touch.ADesktopPageHasNoButtons', async (open) => {
+    const run = await open();
+    assert.ok(await run.changeFrom(0), 'no frame came');
+    const page = await run.page.evaluate(() => ({
+      shown: getComputedStyle(document.getElementById('controls')).display,
+      line: document.getElementById('line').innerText }));
+    assert.deepEqual(page, { shown: 'none', line: kKeysLine });
+    const session = await run.page.createCDPSession();
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    const buttons = nodes.filter((node) => !node.ignored && node.role?.value === 'button');
+    assert.deepEqual(buttons.map((node) => node.name?.value), []);
+    const description = nodes.find((node) => node.name?.value === 'Valve mechanism animation')?.description?.value ?? '';
+    assert.ok(description.startsWith('Plus or comma') && !description.includes('tap'), description);
+  });
+}
