@@ -6,6 +6,7 @@
 //   node e2e.mjs CASE      runs one; exit status 0 when it passes
 import assert from 'node:assert/strict';
 
+import { addAppCases } from './app_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -371,6 +372,10 @@ test('Failure.ABrowserWithoutWebAssemblyIsTold', async (open) => {
   const run = await open({ beforeLoad: () => delete globalThis.WebAssembly });
   assert.equal(await run.line(), 'This browser cannot run the animation: it has no WebAssembly.');
 });
+
+// --- The page as an installable app that works offline
+
+addAppCases(test);
 
 // --- Running
 

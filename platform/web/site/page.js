@@ -46,6 +46,18 @@
     view.transferFromImageBitmap(frame);
   }
 
+  // The site kept for use offline by its service worker (service_worker.js),
+  // registered once the first frame is up so that its download of the site
+  // does not hold up the page's own.
+  let kept = false;
+  function keepOffline() {
+    if (kept || !('serviceWorker' in navigator)) return;
+    kept = true;
+    navigator.serviceWorker.register('service_worker.js').catch((error) => {
+      console.warn(`drovane: the page cannot be kept for use offline (${error.message})`);
+    });
+  }
+
   program.onmessage = (message) => {
     const data = message.data;
     if (!running) return;
@@ -56,6 +68,7 @@
         break;
       case 'frame':
         show(data.frame);
+        keepOffline();
         break;
       case 'ended':
         stop('The animation has ended; reload the page to start it again.');
