@@ -17,8 +17,18 @@
     return;
   }
 
-  const view = picture.getContext('bitmaprenderer');
+  // The program's code is fetched (index.html preloads it) and compiled here
+  // while the worker starts, which takes longer; the worker only instantiates it.
+  const code = fetch('drovane.wasm').then((response) => {
+    if (!response.ok) throw new Error(`drovane.wasm: ${response.status} ${response.statusText}`);
+    // Compiled as it arrives where the host names its type.
+    if ((response.headers.get('Content-Type') || '').split(';')[0].trim() === 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  });
   const program = new Worker('drovane.js');
+  const view = picture.getContext('bitmaprenderer');
   let running = true;
 
   function stop(text) {
@@ -142,4 +152,6 @@
 
   picture.focus();
   program.postMessage({ type: 'start', ratio });
+  code.then((module) => send({ type: 'code', module }),
+            (error) => running && fail(`the program could not be loaded (${error.message || error})`));
 })();
