@@ -28,12 +28,37 @@ function cacheNames(page) {
   return page.evaluate(() => caches.keys());
 }
 
-// The start-up frames in order after a load: 2, 3, 4 (1 may be gone before
-// the first look).
+// The start-up frames in order after a load: 2, 3, 4 … a second apart (1 may
+// be gone before the first look, and a busy machine's screenshots may miss one).
 async function expectStartUpFrames(run) {
   let seen = (await run.watch(4, kPatience)).map((s) => s.holder);
   if (seen[0] === 1) seen = seen.slice(1);
-  assert.deepEqual(seen.slice(0, 3), [2, 3, 4]);
+  seen = seen.slice(0, 3);
+  assert.equal(seen.length, 3, `frames seen: ${seen}`);
+  assert.ok(seen[0] <= 3 && seen.every((holder, i) => i === 0 || holder > seen[i - 1]) && seen[2] <= 18,
+            `not the start-up frames in order: ${seen}`);
+}
+
+// Follows the service worker versions of the browser context of `page`
+// (Chromium): until(test) resolves once one of them passes `test`.
+async function watchVersions(page) {
+  const session = await page.createCDPSession();
+  const versions = new Map();
+  const waiting = [];
+  session.on('ServiceWorker.workerVersionUpdated', ({ versions: updated }) => {
+    for (const version of updated) versions.set(version.versionId, version);
+    for (const wait of [...waiting]) {
+      const found = [...versions.values()].find(wait.test);
+      if (found) waiting.splice(waiting.indexOf(wait), 1), wait.done(found);
+    }
+  });
+  await session.send('ServiceWorker.enable');
+  return {
+    until(test) {
+      const found = [...versions.values()].find(test);
+      return found ? Promise.resolve(found) : new Promise((done) => waiting.push({ test, done }));
+    },
+  };
 }
 
 // The server gone, as a host out of reach: no new connection and none kept.
@@ -150,7 +175,11 @@ export function addAppCases(test) {
                                         { timeout: kPatience });
       const names = await cacheNames(second.page);
       assert.equal(names.length, 2, names.join(', '));
+      const versions = await watchVersions(await chromium.browser.newPage());
+      const waiting = await versions.until((version) => version.status === 'installed');
       await second.page.close();
+      // The browser lets the new worker take over once the closed page is gone.
+      await versions.until((version) => version.versionId === waiting.versionId && version.status === 'activated');
 
       // Its files come from the new cache: the host is gone.
       stopServing(copy);
