@@ -43,6 +43,7 @@ web_packages=(
   emscripten               # the compiler (Debian's, with node-acorn for its optimiser)
   googletest               # GoogleTest's sources, compiled for the web tests
   chromium                 # the browser of the end-to-end tests
+  firefox-esr              # the offline app test and the benchmark in Firefox (WebDriver BiDi)
 )
 
 case "${1:-test}" in

@@ -1,6 +1,6 @@
 // Redraws the application icon from the mechanism model:
 //   render_icons DIR   writes DIR/hicolor/scalable/apps/ID.svg, DIR/hicolor/NxN/apps/ID.png
-//                      and the Windows icon file DIR/../windows/ID.ico
+//                      the Windows icon file DIR/../windows/ID.ico and the web page's icons DIR/../web/*.png
 #include "icon_files.h"
 #include "icon_ico.h"
 #include "icon_raster.h"
@@ -61,7 +61,16 @@ int main(int argc, char** argv) {
         std::cerr << "render_icons: cannot write " << ico.string() << "\n";
         return 1;
     }
+    for (const icon::WebIcon& web : icon::kWebIcons) {
+        const std::filesystem::path png = dir / icon::webIconPath(web);
+        const QImage picture = web.fullBleed ? icon::renderFullBleedIcon(web.pixels) : icon::renderIcon(web.pixels);
+        if (!makeParent(png) || !picture.save(QString::fromStdString(png.string()), "PNG")) {
+            std::cerr << "render_icons: cannot write " << png.string() << "\n";
+            return 1;
+        }
+    }
     std::cout << "wrote the icon to " << dir.string() << " (SVG, " << icon::kPixelSizes.size() << " PNG sizes) and "
-              << ico.lexically_normal().string() << "\n";
+              << ico.lexically_normal().string() << " and the web page's icons in "
+              << (dir / "../web").lexically_normal().string() << "\n";
     return 0;
 }

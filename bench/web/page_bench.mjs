@@ -1,21 +1,29 @@
 #!/usr/bin/env node
-// The page against its floor, in headless Chromium, in one run:
+// The page against its floor, in headless Chromium and Firefox, in one run:
 // - bytes a gzip-serving host sends for everything the page loads;
-// - time from navigation to the first frame painted, alternately for the
-//   page and for a floor page that draws one frame from a PNG on a canvas;
 // - one loop pass (tick, frame shown, event pass) at the pace of k = 0, from
-//   the times the worker asks the page for its event passes.
-//   node bench/web/page_bench.mjs [SITE_DIR] [LOADS]
+//   the times the worker asks the page for its event passes;
+// - time from navigation to the first frame painted, alternately for the
+//   page and for a floor page that draws one frame from a PNG on a canvas:
+//   cold (a fresh browser profile for each load: no cache, no service worker)
+//   and, for the page, from its service worker after one visit.
+//   node bench/web/page_bench.mjs [SITE_DIR] [LOADS] [chromium|firefox ...]
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 import { deflateSync, gzipSync } from 'node:zlib';
+import { createRequire } from 'node:module';
 import { launchChromium } from '../../tests/web/page_run.mjs';
 import { serveSite } from '../../tools/serve_web.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
 const site = resolve(process.argv[2] ?? join(root, 'build-web/site'));
 const loads = Number(process.argv[3] ?? 11);
+const browsers = process.argv.length > 4 ? process.argv.slice(4) : ['chromium', 'firefox'];
+const kFirefox = process.env.DROVANE_FIREFOX ?? '/usr/bin/firefox-esr';
+// puppeteer-core as the tests installed it, in tests/web/node_modules.
+const { default: puppeteer } = await import(
+  createRequire(new URL('../../tests/web/package.json', import.meta.url)).resolve('puppeteer-core'));
 
 // --- The floor page, with image01 as a PNG.
 function crc32(bytes) {
@@ -95,11 +103,18 @@ function watchFirstFrame() {
 
 const servers = [await serveSite(site), await serveSite(floor)];
 const [siteUrl, floorUrl] = servers.map((server) => `http://127.0.0.1:${server.address().port}/`);
-const chromium = await launchChromium();
-const browser = chromium.browser;
 
-async function load(url) {
-  const page = await browser.newPage();
+async function launch(name) {
+  if (name === 'chromium') return launchChromium();
+  // Firefox through WebDriver BiDi; puppeteer makes and removes its profile.
+  const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
+  return { browser, close: () => browser.close() };
+}
+
+// A load of `url` in `context` (a browser context: a profile of its own),
+// with the HTTP cache off; its first frame's time, and the files it asked for.
+async function load(context, url) {
+  const page = await context.newPage();
   await page.setCacheEnabled(false);
   await page.evaluateOnNewDocument(watchFirstFrame);
   const files = [];
@@ -109,47 +124,82 @@ async function load(url) {
   return { page, firstFrame, files };
 }
 
-try {
-  // Bytes: every file the page asked for, gzipped as a host would send it.
-  const { page, files } = await load(siteUrl);
-  await new Promise((done) => setTimeout(done, 500));
-  const sizes = [...new Set(files)].map((path) => {
-    const bytes = readFileSync(join(site, path === '/' ? 'index.html' : path.slice(1)));
-    return { file: path === '/' ? 'index.html' : basename(path), bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
-  });
-  console.log('Files the page loads (bytes, gzip -9):');
-  for (const s of sizes) console.log(`  ${s.file.padEnd(14)} ${String(s.bytes).padStart(8)} ${String(s.gzip).padStart(8)}`);
-  const total = sizes.reduce((sum, s) => sum + s.gzip, 0);
-  console.log(`  ${'whole page'.padEnd(14)} ${String(sizes.reduce((sum, s) => sum + s.bytes, 0)).padStart(8)} ${String(total).padStart(8)}  (${(total / 1024).toFixed(1)} KiB)`);
+// A cold load: a fresh context, thrown away after it.
+async function coldLoad(browser, url) {
+  const context = await browser.createBrowserContext();
+  const run = await load(context, url);
+  await context.close();
+  return run.firstFrame;
+}
 
-  // One loop pass at k = 0: the pointer at the picture's top-left corner.
-  const box = await page.$eval('#picture', (canvas) => canvas.getBoundingClientRect().toJSON());
-  await page.mouse.move(box.left + 0.2, box.top + 0.2);
-  await new Promise((done) => setTimeout(done, 500));
-  const from = await page.evaluate(() => window.passes.length);
-  await new Promise((done) => setTimeout(done, 3000));
-  const passes = (await page.evaluate(() => window.passes)).slice(from);
-  const gaps = passes.slice(1).map((at, i) => at - passes[i]);
-  console.log(`Loop pass at k = 0 (${gaps.length} passes): median ${median(gaps).toFixed(3)} ms, ` +
-              `90 % ${percentile(gaps, 0.9).toFixed(3)} ms, 99 % ${percentile(gaps, 0.99).toFixed(3)} ms`);
-  await page.close();
+const describe = (times) => `${median(times).toFixed(1)} ms (${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`;
 
-  // Navigation to the first frame painted, alternately.
-  const times = { page: [], floor: [] };
-  for (let i = 0; i < loads; ++i) {
-    for (const [name, url] of [['page', siteUrl], ['floor', floorUrl]]) {
-      const run = await load(url);
-      times[name].push(run.firstFrame);
+async function measure(name) {
+  const launched = await launch(name);
+  const browser = launched.browser;
+  try {
+    console.log(`${name} ${await browser.version()}:`);
+    if (name === 'chromium') {
+      // Bytes: every file the page asked for, gzipped as a host would send it.
+      const { page, files } = await load(browser.defaultBrowserContext(), siteUrl);
+      await new Promise((done) => setTimeout(done, 500));
+      const sizes = [...new Set(files)].map((path) => {
+        const bytes = readFileSync(join(site, path === '/' ? 'index.html' : path.slice(1)));
+        return { file: path === '/' ? 'index.html' : basename(path), bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
+      });
+      console.log('  Files the page loads (bytes, gzip -9):');
+      for (const s of sizes) console.log(`    ${s.file.padEnd(22)} ${String(s.bytes).padStart(8)} ${String(s.gzip).padStart(8)}`);
+      const total = sizes.reduce((sum, s) => sum + s.gzip, 0);
+      console.log(`    ${'whole page'.padEnd(22)} ${String(sizes.reduce((sum, s) => sum + s.bytes, 0)).padStart(8)} ${String(total).padStart(8)}  (${(total / 1024).toFixed(1)} KiB)`);
+
+      // One loop pass at k = 0: the pointer at the picture's top-left corner.
+      const box = await page.$eval('#picture', (canvas) => canvas.getBoundingClientRect().toJSON());
+      await page.mouse.move(box.left + 0.2, box.top + 0.2);
+      await new Promise((done) => setTimeout(done, 500));
+      const from = await page.evaluate(() => window.passes.length);
+      await new Promise((done) => setTimeout(done, 3000));
+      const passes = (await page.evaluate(() => window.passes)).slice(from);
+      const gaps = passes.slice(1).map((at, i) => at - passes[i]);
+      console.log(`  Loop pass at k = 0 (${gaps.length} passes): median ${median(gaps).toFixed(3)} ms, ` +
+                  `90 % ${percentile(gaps, 0.9).toFixed(3)} ms, 99 % ${percentile(gaps, 0.99).toFixed(3)} ms`);
+      await page.close();
+    }
+
+    // The page's service worker, installed by one visit in a context kept for
+    // the loads from it.
+    const kept = await browser.createBrowserContext();
+    const visit = await load(kept, siteUrl);
+    await visit.page.evaluate(() => navigator.serviceWorker.ready);
+    await visit.page.close();
+
+    // Navigation to the first frame painted, alternately.
+    const times = { page: [], floor: [], kept: [] };
+    for (let i = 0; i < loads; ++i) {
+      times.page.push(await coldLoad(browser, siteUrl));
+      times.floor.push(await coldLoad(browser, floorUrl));
+      const run = await load(kept, siteUrl);
+      if (!(await run.page.evaluate(() => navigator.serviceWorker.controller !== null))) {
+        throw new Error('the page was not loaded from its service worker');
+      }
+      times.kept.push(run.firstFrame);
       await run.page.close();
     }
+    await kept.close();
+    // On a busy machine the quickest load shows the cost best; the median, what a load meets.
+    const ratios = (these) => `ratio of medians ${(median(these) / median(times.floor)).toFixed(2)}, ` +
+                              `of the quickest ${(Math.min(...these) / Math.min(...times.floor)).toFixed(2)}`;
+    console.log(`  First frame painted, median (quickest to slowest) of ${loads} loads each:`);
+    console.log(`    floor ${describe(times.floor)}`);
+    console.log(`    page, cold ${describe(times.page)}: ${ratios(times.page)}`);
+    console.log(`    page, from its service worker ${describe(times.kept)}: ${ratios(times.kept)}`);
+  } finally {
+    await launched.close();
   }
-  const [pageTime, floorTime] = [median(times.page), median(times.floor)];
-  console.log(`First frame painted, median of ${loads} loads each: page ${pageTime.toFixed(1)} ms ` +
-              `(${Math.min(...times.page).toFixed(1)} to ${Math.max(...times.page).toFixed(1)}), ` +
-              `floor ${floorTime.toFixed(1)} ms (${Math.min(...times.floor).toFixed(1)} to ${Math.max(...times.floor).toFixed(1)}); ` +
-              `ratio ${(pageTime / floorTime).toFixed(2)}`);
+}
+
+try {
+  for (const name of browsers) await measure(name);
 } finally {
-  await chromium.close();
   servers.forEach((server) => server.close());
   rmSync(floor, { recursive: true, force: true });
 }

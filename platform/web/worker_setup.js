@@ -1,7 +1,7 @@
 // The worker's end of the page (placed before Emscripten's loader): the page
-// sends "start" with its device pixel ratio, input events, and "passed" in
-// answer to each event pass; the program starts once both the page and the
-// WebAssembly module are ready.
+// sends "start" with its device pixel ratio, "code" with the compiled
+// WebAssembly module, input events, and "passed" in answer to each event
+// pass; the program starts once both the page and the module are ready.
 
 /** The worker's state, shared with page_bridge.js. */
 var drovanePage = {
@@ -14,29 +14,25 @@ var drovanePage = {
   surface: null,
   pageReady: false,
   moduleReady: false,
+  // The compiled code from the page, and what instantiates it once the
+  // loader asks.
+  code: null,
+  instantiate: null,
 };
 
 Module['noInitialRun'] = true;
 
-// Loads the program's code, saying which file failed and how: Emscripten's
-// own loader would retry and report only the last, empty, attempt.
+// The program's code comes compiled from the page, which fetched it while
+// this worker started; it is instantiated here as soon as both are ready.
 Module['instantiateWasm'] = function (imports, receiveInstance) {
-  fetch('drovane.wasm')
-    .then(function (response) {
-      if (!response.ok) throw new Error('drovane.wasm: ' + response.status + ' ' + response.statusText);
-      // Compiled as it arrives where the host names its type.
-      if ((response.headers.get('Content-Type') || '').split(';')[0].trim() === 'application/wasm') {
-        return WebAssembly.instantiateStreaming(response, imports);
-      }
-      return response.arrayBuffer().then(function (bytes) {
-        return WebAssembly.instantiate(bytes, imports);
-      });
-    })
-    .then(function (result) {
-      receiveInstance(result.instance, result.module);
+  drovanePage.instantiate = function (module) {
+    WebAssembly.instantiate(module, imports).then(function (instance) {
+      receiveInstance(instance, module);
     }, function (error) {
       abort(error.message || String(error));
     });
+  };
+  if (drovanePage.code) drovanePage.instantiate(drovanePage.code);
   return {};
 };
 
@@ -62,6 +58,9 @@ self.onmessage = function (message) {
     drovanePage.ratio = data.ratio;
     drovanePage.pageReady = true;
     drovaneStart();
+  } else if (data.type === 'code') {
+    drovanePage.code = data.module;
+    if (drovanePage.instantiate) drovanePage.instantiate(data.module);
   } else if (data.type === 'passed') {
     // Every event the page sent before this answer is queued: the pass goes on.
     var resume = drovanePage.resume;

@@ -1,3 +1,4 @@
+#include "icon_design.h"
 #include "icon_files.h"
 #include "icon_ico.h"
 #include "icon_raster.h"
@@ -5,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -50,9 +53,8 @@ TEST(icon_assets, SvgIsTheDesign) {
 // edges may come out a level or two apart where Qt picks another blending
 // routine for the processor; a changed design moves whole shapes and shows far
 // more than that.
-void expectPainted(const QImage& stored, int pixels) {
+void expectPainted(const QImage& stored, const QImage& painted) {
     constexpr int kAllowedDifference = 2;
-    const QImage painted = icon::renderIcon(pixels);
     const int difference = largestDifference(stored.convertToFormat(QImage::Format_ARGB32), painted);
     EXPECT_GE(difference, 0) << "stored at " << stored.width() << "x" << stored.height();
     EXPECT_LE(difference, kAllowedDifference) << "differs from the design; rerun `make icons`";
@@ -63,7 +65,7 @@ TEST(icon_assets, EveryPngSizeIsThePaintedDesign) {
         SCOPED_TRACE(icon::pngPath(pixels));
         const QImage stored(QString::fromStdString(kIconDir + "/" + icon::pngPath(pixels)));
         ASSERT_FALSE(stored.isNull()) << "missing or not a PNG";
-        expectPainted(stored, pixels);
+        expectPainted(stored, icon::renderIcon(pixels));
     }
 }
 
@@ -76,7 +78,47 @@ TEST(icon_assets, WindowsIconFileHoldsEverySizeOfThePaintedDesign) {
     ASSERT_EQ(pictures->size(), icon::kPixelSizes.size());
     for (std::size_t i = 0; i < pictures->size(); ++i) {
         SCOPED_TRACE("the " + std::to_string(icon::kPixelSizes[i]) + " px picture");
-        expectPainted((*pictures)[i], icon::kPixelSizes[i]);
+        expectPainted((*pictures)[i], icon::renderIcon(icon::kPixelSizes[i]));
+    }
+}
+
+// The web page's icons are the painted design at their sizes.
+TEST(icon_assets, EveryWebIconIsThePaintedDesign) {
+    for (const icon::WebIcon& web : icon::kWebIcons) {
+        SCOPED_TRACE(icon::webIconPath(web));
+        const QImage stored(QString::fromStdString(kIconDir + "/" + icon::webIconPath(web)));
+        ASSERT_FALSE(stored.isNull()) << "missing or not a PNG";
+        expectPainted(stored, web.fullBleed ? icon::renderFullBleedIcon(web.pixels) : icon::renderIcon(web.pixels));
+    }
+}
+
+// A launcher cuts any shape it likes out of a full-bleed icon, down to the
+// central circle of the safe zone: outside that circle there is only paper,
+// and no pixel is see-through (iOS shows those black).
+TEST(icon_assets, FullBleedIconsAreOpaqueWithTheMechanismInTheSafeZone) {
+    const icon::Colour paper = icon::kFullBleedPaper;
+    for (const icon::WebIcon& web : icon::kWebIcons) {
+        if (!web.fullBleed)
+            continue;
+        SCOPED_TRACE(icon::webIconPath(web));
+        const QImage stored(QString::fromStdString(kIconDir + "/" + icon::webIconPath(web)));
+        ASSERT_EQ(stored.width(), web.pixels);
+        const QImage image = stored.convertToFormat(QImage::Format_ARGB32);
+        const double centre = web.pixels / 2.0;
+        const double safe = icon::kSafeZone * web.pixels / 2.0;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                ASSERT_EQ(qAlpha(p), 255) << "see-through at " << x << "," << y;
+                const bool isPaper = qRed(p) == paper.red && qGreen(p) == paper.green && qBlue(p) == paper.blue;
+                if (std::hypot(x + 0.5 - centre, y + 0.5 - centre) > safe)
+                    ASSERT_TRUE(isPaper) << "drawing outside the safe zone at " << x << "," << y;
+                else if (!isPaper)
+                    ++inked;
+            }
+        // The mechanism is there, and not shrunk to a speck.
+        EXPECT_GT(inked, web.pixels * web.pixels / 10);
     }
 }
 

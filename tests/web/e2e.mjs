@@ -6,6 +6,7 @@
 //   node e2e.mjs CASE      runs one; exit status 0 when it passes
 import assert from 'node:assert/strict';
 
+import { addAppCases } from './app_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
 import { addTouchCases } from './touch_cases.mjs';
 
@@ -376,6 +377,10 @@ test('Failure.ABrowserWithoutWebAssemblyIsTold', async (open) => {
 // --- A phone's touch screen and its buttons
 
 addTouchCases({ test, table, assertEnded });
+
+// --- The page as an installable app that works offline
+
+addAppCases(test);
 
 // --- Running
 

@@ -13,7 +13,7 @@ namespace m = mechanism;
 
 using std::numbers::pi;
 
-constexpr Colour kPaper{246, 244, 238};
+constexpr Colour kPaper = kFullBleedPaper;
 constexpr Colour kEdge{60, 60, 60};
 constexpr Colour kInk{20, 20, 20};
 
@@ -116,6 +116,20 @@ Shape plate() {
     return {Shape::Kind::Polygon, std::move(outline), 0.0, kPaper, kEdge, kPlateEdgeWidth};
 }
 
+// The parts moved by (dx, dy) after scaling by `scale`, no line thinner than
+// the icon at `pixels` can show.
+void place(std::vector<Shape>& icon, std::vector<Shape> parts, double scale, double dx, double dy, int pixels) {
+    const double thinnest = pixels == 0 ? 0.0 : kThinnestLinePixels * kUnits / pixels;
+    for (Shape& s : parts) {
+        for (Point& p : s.points)
+            p = {dx + scale * p.x, dy + scale * p.y};
+        s.radius *= scale;
+        if (s.stroke)
+            s.strokeWidth = std::max(s.strokeWidth * scale, thinnest);
+        icon.push_back(std::move(s));
+    }
+}
+
 } // namespace
 
 std::vector<Shape> iconShapes(int pixels) {
@@ -127,19 +141,37 @@ std::vector<Shape> iconShapes(int pixels) {
     const double scale = room / std::max(box.right - box.left, box.bottom - box.top);
     const double dx = (kUnits - scale * (box.right - box.left)) / 2.0 - scale * box.left;
     const double dy = (kUnits - scale * (box.bottom - box.top)) / 2.0 - scale * box.top;
-    const double thinnest = pixels == 0 ? 0.0 : kThinnestLinePixels * kUnits / pixels;
 
     std::vector<Shape> icon{plate()};
     if (pixels != 0)
-        icon.front().strokeWidth = std::max(icon.front().strokeWidth, thinnest);
-    for (Shape& s : parts) {
-        for (Point& p : s.points)
-            p = {dx + scale * p.x, dy + scale * p.y};
-        s.radius *= scale;
-        if (s.stroke)
-            s.strokeWidth = std::max(s.strokeWidth * scale, thinnest);
-        icon.push_back(std::move(s));
+        icon.front().strokeWidth = std::max(icon.front().strokeWidth, kThinnestLinePixels * kUnits / pixels);
+    place(icon, std::move(parts), scale, dx, dy, pixels);
+    return icon;
+}
+
+std::vector<Shape> fullBleedIconShapes(int pixels) {
+    std::vector<Shape> parts = mechanismShapes();
+
+    // Centre the parts and fit their farthest reach into the safe circle, with
+    // room for the thinnest lines' widening and the anti-aliased edge.
+    const Box box = bounds(parts);
+    const Point centre{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+    double farthest = 0.0;
+    for (const Shape& s : parts) {
+        const double reach = s.radius + s.strokeWidth / 2.0;
+        for (const Point& p : s.points)
+            farthest = std::max(farthest, std::hypot(p.x - centre.x, p.y - centre.y) + reach);
     }
+    constexpr double kMargin = 6.0;
+    const double scale = (kSafeZone * kUnits / 2.0 - kMargin) / farthest;
+
+    std::vector<Shape> icon{{Shape::Kind::Polygon,
+                             {{0.0, 0.0}, {kUnits, 0.0}, {kUnits, kUnits}, {0.0, kUnits}},
+                             0.0,
+                             kPaper,
+                             std::nullopt,
+                             0.0}};
+    place(icon, std::move(parts), scale, kUnits / 2.0 - scale * centre.x, kUnits / 2.0 - scale * centre.y, pixels);
     return icon;
 }
 

@@ -33,4 +33,12 @@ struct Shape {
 // sizes keep every line at least a pixel wide.
 std::vector<Shape> iconShapes(int pixels);
 
+// The icon for launchers that cut their own shape out of a square (Android's
+// maskable icons, iOS's home screen): paper to every edge, and the mechanism
+// within the central circle of kSafeZone of the width, which every such mask
+// leaves whole. Painted at `pixels` across.
+inline constexpr double kSafeZone = 0.8;
+inline constexpr Colour kFullBleedPaper{246, 244, 238};
+std::vector<Shape> fullBleedIconShapes(int pixels);
+
 } // namespace drovane::icon

@@ -18,4 +18,17 @@ inline std::string svgPath() { return "hicolor/scalable/apps/" DROVANE_APPLICATI
 // The Windows icon file, beside desktop/icons: every size in one file.
 inline std::string icoPath() { return "../windows/" DROVANE_APPLICATION_ID ".ico"; }
 
+// The web page's icons, beside desktop/icons: the manifest's 192 and 512 px
+// icons, its maskable one and iOS's home-screen icon, both full-bleed.
+struct WebIcon {
+    const char* name;
+    int pixels;
+    bool fullBleed;
+};
+inline constexpr std::array kWebIcons{WebIcon{"icon-192.png", 192, false}, WebIcon{"icon-512.png", 512, false},
+                                      WebIcon{"icon-maskable-512.png", 512, true},
+                                      WebIcon{"apple-touch-icon.png", 180, true}};
+
+inline std::string webIconPath(const WebIcon& icon) { return std::string("../web/") + icon.name; }
+
 } // namespace drovane::icon

@@ -17,15 +17,13 @@ QPolygonF toPolygon(const Shape& s) {
     return polygon;
 }
 
-} // namespace
-
-QImage renderIcon(int pixels) {
+QImage paint(const std::vector<Shape>& shapes, int pixels) {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(pixels / kUnits, pixels / kUnits);
-    for (const Shape& s : iconShapes(pixels)) {
+    for (const Shape& s : shapes) {
         painter.setBrush(s.fill ? QBrush(toQColor(*s.fill)) : QBrush(Qt::NoBrush));
         painter.setPen(s.stroke ? QPen(toQColor(*s.stroke), s.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
                                 : QPen(Qt::NoPen));
@@ -44,5 +42,11 @@ QImage renderIcon(int pixels) {
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
+
+} // namespace
+
+QImage renderIcon(int pixels) { return paint(iconShapes(pixels), pixels); }
+
+QImage renderFullBleedIcon(int pixels) { return paint(fullBleedIconShapes(pixels), pixels); }
 
 } // namespace drovane::icon

@@ -24,8 +24,18 @@
     return;
   }
 
-  const view = picture.getContext('bitmaprenderer');
+  // The program's code is fetched (index.html preloads it) and compiled here
+  // while the worker starts, which takes longer; the worker only instantiates it.
+  const code = fetch('drovane.wasm').then((response) => {
+    if (!response.ok) throw new Error(`drovane.wasm: ${response.status} ${response.statusText}`);
+    // Compiled as it arrives where the host names its type.
+    if ((response.headers.get('Content-Type') || '').split(';')[0].trim() === 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+  });
   const program = new Worker('drovane.js');
+  const view = picture.getContext('bitmaprenderer');
   let running = true;
 
   function stop(text) {
@@ -54,6 +64,18 @@
     view.transferFromImageBitmap(frame);
   }
 
+  // The site kept for use offline by its service worker (service_worker.js),
+  // registered once the first frame is up so that its download of the site
+  // does not hold up the page's own.
+  let kept = false;
+  function keepOffline() {
+    if (kept || !('serviceWorker' in navigator)) return;
+    kept = true;
+    navigator.serviceWorker.register('service_worker.js').catch((error) => {
+      console.warn(`drovane: the page cannot be kept for use offline (${error.message})`);
+    });
+  }
+
   program.onmessage = (message) => {
     const data = message.data;
     if (!running) return;
@@ -64,6 +86,7 @@
         break;
       case 'frame':
         show(data.frame);
+        keepOffline();
         break;
       case 'ended':
         stop('The animation has ended; reload the page to start it again.');
@@ -145,4 +168,6 @@
 
   picture.focus();
   program.postMessage({ type: 'start', ratio });
+  code.then((module) => send({ type: 'code', module }),
+            (error) => running && fail(`the program could not be loaded (${error.message || error})`));
 })();

@@ -1,0 +1,280 @@
+// The page as an installable app that works offline and is updated whole:
+// its manifest, its service worker and the cache of each build, in headless
+// Chromium and in Firefox (firefox-esr over WebDriver BiDi).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const kRoot = new URL('../..', import.meta.url).pathname;
+const kSite = resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site');
+const kFirefox = process.env.DROVANE_FIREFOX ?? '/usr/bin/firefox-esr';
+const kPatience = 30000;
+
+// The service worker that controls the page once it has one: its script's
+// name, or null.
+function controller(page) {
+  return page.evaluate(() => navigator.serviceWorker.controller?.scriptURL.split('/').pop() ?? null);
+}
+
+// Waits until the site's service worker is active, the first visit's cache full.
+function whenKept(page) {
+  return page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+}
+
+// The caches the site's service workers keep, by name.
+function cacheNames(page) {
+  return page.evaluate(() => caches.keys());
+}
+
+// The start-up frames in order after a load: 2, 3, 4 … a second apart (1 may
+// be gone before the first look, and a busy machine's screenshots may miss one).
+async function expectStartUpFrames(run) {
+  let seen = (await run.watch(4, kPatience)).map((s) => s.holder);
+  if (seen[0] === 1) seen = seen.slice(1);
+  seen = seen.slice(0, 3);
+  assert.equal(seen.length, 3, `frames seen: ${seen}`);
+  assert.ok(seen[0] <= 3 && seen.every((holder, i) => i === 0 || holder > seen[i - 1]) && seen[2] <= 18,
+            `not the start-up frames in order: ${seen}`);
+}
+
+// Follows the service worker versions of the browser context of `page`
+// (Chromium): until(test) resolves once one of them passes `test`.
+async function watchVersions(page) {
+  const session = await page.createCDPSession();
+  const versions = new Map();
+  const waiting = [];
+  session.on('ServiceWorker.workerVersionUpdated', ({ versions: updated }) => {
+    for (const version of updated) versions.set(version.versionId, version);
+    for (const wait of [...waiting]) {
+      const found = [...versions.values()].find(wait.test);
+      if (found) waiting.splice(waiting.indexOf(wait), 1), wait.done(found);
+    }
+  });
+  await session.send('ServiceWorker.enable');
+  return {
+    until(test) {
+      const found = [...versions.values()].find(test);
+      return found ? Promise.resolve(found) : new Promise((done) => waiting.push({ test, done }));
+    },
+  };
+}
+
+// The server gone, as a host out of reach: no new connection and none kept.
+function stopServing(run) {
+  run.server.close();
+  run.server.closeAllConnections();
+}
+
+// The build a site's service worker names, and its files.
+function builtFiles(site) {
+  const script = readFileSync(join(site, 'service_worker.js'), 'utf8');
+  return {
+    build: script.match(/const build = '([0-9a-f]+)'/)[1],
+    files: [...script.match(/const files = \[(.*)\]/)[1].matchAll(/'([^']+)'/g)].map((m) => m[1]),
+  };
+}
+
+// A new build of `site`, as the build makes one: `change` applied to its
+// files, then the service worker written again for them.
+function rebuild(site, change) {
+  change(site);
+  const { files } = builtFiles(site);
+  execFileSync(process.env.DROVANE_CMAKE ?? 'cmake', [
+    `-DSITE_DIR=${site}`, `-DFILES=${files.join(',')}`,
+    `-DTEMPLATE=${join(kRoot, 'platform/web/service_worker.js.in')}`,
+    '-P', join(kRoot, 'platform/web/service_worker.cmake')]);
+  return builtFiles(site).build;
+}
+
+// A copy of the built site the test may change, served like the real one.
+async function servedCopy() {
+  const { PageRun } = await import('./page_run.mjs');
+  const { serveSite } = await import('../../tools/serve_web.mjs');
+  const site = mkdtempSync(join(tmpdir(), 'drovane-site-'));
+  cpSync(kSite, site, { recursive: true });
+  const refuse = [];
+  const server = await serveSite(site, { refuse });
+  return { site, refuse, server, PageRun, address: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A page of `chromium` at `address`, watched like PageRun.open's.
+async function openPage(PageRun, chromium, server, address) {
+  const run = new PageRun();
+  run.server = server;
+  run.page = await chromium.browser.newPage();
+  run.page.on('console', (message) => {
+    if (message.type() === 'error') run.consoleErrors.push(message.text());
+  });
+  await run.page.setViewport({ width: 520, height: 460 });
+  await run.page.goto(address);
+  return run;
+}
+
+const kAddedRule = '\n.caption { letter-spacing: 1px; }\n';
+const captionSpacing = (page) => page.$eval('.caption', (caption) => getComputedStyle(caption).letterSpacing);
+
+export function addAppCases(test) {
+  test('App.TheManifestParsesAndThePageIsInstallable', async (open) => {
+    const run = await open();
+    assert.ok(await run.changeFrom(0), 'no frame came');
+    await whenKept(run.page);
+    const session = await run.page.createCDPSession();
+    const manifest = await session.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, []);
+    assert.ok(manifest.url.endsWith('/manifest.webmanifest'), manifest.url);
+    const data = JSON.parse(manifest.data);
+    assert.equal(data.name, 'Drovane');
+    assert.equal(data.display, 'standalone');
+    assert.equal(data.start_url, './');
+    assert.equal(data.scope, './');
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    assert.deepEqual(run.consoleErrors, []);
+  });
+
+  test('App.AfterOneVisitItOpensAndAnimatesOffline', async (open) => {
+    const run = await open();
+    assert.ok(await run.changeFrom(0), 'no frame came');
+    assert.equal(await controller(run.page), null);
+    await whenKept(run.page);
+    await run.page.reload();
+    assert.equal(await controller(run.page), 'service_worker.js');
+
+    stopServing(run);
+    await run.page.setOfflineMode(true);
+    await run.page.reload();
+    assert.equal(await controller(run.page), 'service_worker.js');
+    await expectStartUpFrames(run);
+    assert.deepEqual(run.consoleErrors, []);
+  });
+
+  // One file changes: the next visit still shows the old build, whole, while
+  // the new one fills its cache; once the old page is closed, the next one
+  // is the new build, whole, and the old cache is gone.
+  test('App.ANewBuildReplacesTheOldOneWhole', async () => {
+    const { launchChromium } = await import('./page_run.mjs');
+    const copy = await servedCopy();
+    const chromium = await launchChromium();
+    try {
+      const first = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      assert.ok(await first.changeFrom(0), 'no frame came');
+      await whenKept(first.page);
+      const oldBuild = builtFiles(copy.site).build;
+      const newBuild = rebuild(copy.site, (site) => appendFileSync(join(site, 'page.css'), kAddedRule));
+      assert.notEqual(newBuild, oldBuild);
+      await first.page.close();
+
+      const second = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      assert.equal(await controller(second.page), 'service_worker.js');
+      assert.equal(await captionSpacing(second.page), 'normal', 'the old build showed the new style');
+      await expectStartUpFrames(second);
+      // The new build waits, its cache full, until no page of the old one is left.
+      await second.page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting,
+                                        { timeout: kPatience });
+      const names = await cacheNames(second.page);
+      assert.equal(names.length, 2, names.join(', '));
+      const versions = await watchVersions(await chromium.browser.newPage());
+      const waiting = await versions.until((version) => version.status === 'installed');
+      await second.page.close();
+      // The browser lets the new worker take over once the closed page is gone.
+      await versions.until((version) => version.versionId === waiting.versionId && version.status === 'activated');
+
+      // Its files come from the new cache: the host is gone.
+      stopServing(copy);
+      const third = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      assert.equal(await captionSpacing(third.page), '1px');
+      await expectStartUpFrames(third);
+      const kept = await cacheNames(third.page);
+      assert.equal(kept.length, 1, kept.join(', '));
+      assert.ok(kept[0].endsWith(` ${newBuild}`), kept[0]);
+      const cached = await third.page.evaluate((name) => caches.open(name).then((cache) => cache.keys())
+        .then((requests) => requests.map((request) => request.url.split('/').pop())), kept[0]);
+      assert.deepEqual(cached.sort(), builtFiles(copy.site).files.sort());
+      assert.deepEqual([...first.consoleErrors, ...second.consoleErrors, ...third.consoleErrors], []);
+    } finally {
+      await chromium.close();
+      copy.server.close();
+      rmSync(copy.site, { recursive: true, force: true });
+    }
+  });
+
+  // The new build's .wasm cannot be fetched: it is not installed, and the
+  // old build goes on working, offline too.
+  test('App.ANewBuildThatFailsToDownloadLeavesTheOldOne', async () => {
+    const { launchChromium } = await import('./page_run.mjs');
+    const copy = await servedCopy();
+    const chromium = await launchChromium();
+    try {
+      const first = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      assert.ok(await first.changeFrom(0), 'no frame came');
+      await whenKept(first.page);
+      const oldBuild = builtFiles(copy.site).build;
+      rebuild(copy.site, (site) => appendFileSync(join(site, 'page.css'), kAddedRule));
+      copy.refuse.push('drovane.wasm');
+      await first.page.close();
+
+      const second = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      // The browser looks for a new build at each visit; this one's install fails.
+      const outcome = await second.page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const settled = (worker) => new Promise((done) => {
+          const check = () => ['installed', 'activated', 'redundant'].includes(worker.state) && done(worker.state);
+          worker.addEventListener('statechange', check);
+          check();
+        });
+        await registration.update().catch(() => {});
+        const installed = registration.installing ? await settled(registration.installing) : 'none';
+        return { installed, waiting: registration.waiting !== null };
+      });
+      assert.deepEqual(outcome, { installed: 'redundant', waiting: false });
+      const names = await cacheNames(second.page);
+      assert.equal(names.length, 1, names.join(', '));
+      assert.ok(names[0].endsWith(` ${oldBuild}`), names[0]);
+      await second.page.close();
+
+      stopServing(copy);
+      const third = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      assert.equal(await captionSpacing(third.page), 'normal');
+      await expectStartUpFrames(third);
+    } finally {
+      await chromium.close();
+      copy.server.close();
+      rmSync(copy.site, { recursive: true, force: true });
+    }
+  });
+
+  test('App.InFirefoxAfterOneVisitItOpensAndAnimatesOffline', async () => {
+    const { PageRun } = await import('./page_run.mjs');
+    const { serveSite } = await import('../../tools/serve_web.mjs');
+    const { decodePng } = await import('./png.mjs');
+    const { default: puppeteer } = await import('puppeteer-core');
+    // Screenshots over BiDi, which has no quicker, rougher kind.
+    class FirefoxRun extends PageRun {
+      async screenshot() {
+        const box = await this.picture();
+        const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
+        return { shot: decodePng(Buffer.from(await this.page.screenshot({ clip }))), box };
+      }
+    }
+    const server = await serveSite(kSite);
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
+    try {
+      const run = await openPage(FirefoxRun, { browser }, server, `http://127.0.0.1:${server.address().port}/`);
+      assert.ok(await run.changeFrom(0), 'no frame came');
+      await whenKept(run.page);
+      await run.page.reload();
+      assert.equal(await controller(run.page), 'service_worker.js');
+
+      stopServing(run);
+      await run.page.setOfflineMode(true).catch(() => {}); // the stopped server is what counts
+      await run.page.reload();
+      await expectStartUpFrames(run);
+      assert.deepEqual(run.consoleErrors, []);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  });
+}
