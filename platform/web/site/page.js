@@ -17,14 +17,16 @@
     return;
   }
 
-  const view = picture.getContext('bitmaprenderer');
+  // A 2D context keeps the last frame until the next is drawn; WebKit's
+  // bitmap renderer shows an empty picture now and then between two frames.
+  const view = picture.getContext('2d');
   const program = new Worker('drovane.js');
   let running = true;
 
   function stop(text) {
     running = false;
     program.terminate();
-    view.transferFromImageBitmap(null);
+    view.clearRect(0, 0, picture.width, picture.height);
     line.textContent = text;
   }
 
@@ -43,7 +45,10 @@
     }
     picture.style.width = `${frame.width / devicePixelRatio}px`;
     picture.style.height = `${frame.height / devicePixelRatio}px`;
-    view.transferFromImageBitmap(frame);
+    // Resizing the canvas resets the context; the copy is pixel for pixel.
+    view.imageSmoothingEnabled = false;
+    view.drawImage(frame, 0, 0);
+    frame.close();
   }
 
   program.onmessage = (message) => {
