@@ -25,8 +25,11 @@ export const table = (name, rows, body, leftOut = {}) => rows.forEach(([what, ..
   test(`${name}/${what}`, (open) => body(open, ...row), typeof leftOut === 'function' ? leftOut(what) : leftOut));
 
 // Why an engine's automation cannot give what a case needs.
-const kNoTouchInWebKit = { webkit: 'WebKitWebDriver gives no touch input on WebKitGTK' };
+const kNoTouchInWebKit = { webkit: 'WebKitWebDriver performs touch actions as mouse events' };
 const kNoScriptBeforeLoadInWebKit = { webkit: 'W3C WebDriver cannot run a script before the page\'s own' };
+const kSlowLooksInWebKit = {
+  webkit: 'a WebKitWebDriver screenshot takes up to a second on a busy machine, too slow to follow frames a second apart',
+};
 const kNoZoomInWebKit = { webkit: 'the ratio is the X display\'s GDK_SCALE, fixed when MiniBrowser starts' };
 
 const kEnded = 'The animation has ended; reload the page to start it again.';
@@ -71,8 +74,10 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
   // Holder 1 is up only while loading; it may be gone before the first look.
   if (seen[0]?.holder === 1) seen = seen.slice(1);
   assert.deepEqual(seen.slice(0, 5).map((s) => s.holder), [2, 3, 4, 5, 6]);
-  // A frame that stays up through its pause is seen in several looks.
-  for (const s of seen.slice(1, 5)) assert.ok(s.samples >= 3, `holder ${s.holder} was seen ${s.samples} times`);
+  // A frame that stays up through its pause is seen in several looks, where
+  // looks are quick.
+  const looks = run.driver.quickLooks ? 3 : 1;
+  for (const s of seen.slice(1, 5)) assert.ok(s.samples >= looks, `holder ${s.holder} was seen ${s.samples} times`);
   // Three new frames after holder 3: generous bounds around three seconds.
   const took = seen[4].first - seen[1].first;
   assert.ok(took > 1500 && took < 30000, `three frames took ${took} ms`);
@@ -117,7 +122,7 @@ table('Keys.AtTheDefaultPaceChangeTheFramesThatFollow', [
   const { from, seen } = await holdersAfterAKeyOnHolder2(run, key, next);
   assert.deepEqual(seen, next(from), `after the key on holder ${from}`);
   assert.equal(await run.evaluate(() => scrollY), 0, 'the key scrolled the page');
-});
+}, kSlowLooksInWebKit);
 
 table('Keys.AtTheDefaultPaceStopOnTheFrameShown', [
   ['FullStopAfterPlus', '+', 2, '.', '/', -1],
@@ -133,7 +138,7 @@ table('Keys.AtTheDefaultPaceStopOnTheFrameShown', [
   assert.equal(await run.changeFrom(runningOn, Math.max(2000, 3 * tick)), 0);
   await run.tap(probe);
   assert.equal(await run.changeFrom(runningOn, 30000), stepped(runningOn, probeStep));
-});
+}, kSlowLooksInWebKit);
 
 // --- Keys at a fast pace, where single frames fly by but stops come quickly.
 
@@ -372,7 +377,7 @@ test('Page.ScrollsWhileAPauseCounts', async (open) => {
     holder = now;
   }
   assert.fail('in 3 pauses, the page scrolled only after the pause');
-});
+}, kSlowLooksInWebKit);
 
 table('Density.EveryLookIsAFrameAtAWholeScale', [
   ['Ratio1', 1],

@@ -70,6 +70,8 @@ export class PuppeteerPage {
   constructor(engine) {
     this.engine = engine;
     this.consoleErrors = [];
+    // A screenshot of the picture takes some tens of milliseconds.
+    this.quickLooks = true;
     this.pointer = { x: 0, y: 0 };
   }
 

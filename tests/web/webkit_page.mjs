@@ -78,6 +78,8 @@ export class WebKitPage {
     this.engine = 'webkit';
     // WebDriver does not report the page's console.
     this.consoleErrors = null;
+    // A screenshot of the viewport takes 0.05 to 1 s.
+    this.quickLooks = false;
     this.pointer = { x: 0, y: 0 };
   }
 
