@@ -36,14 +36,17 @@ test_packages=(
   lintian                  # the .deb's check
 )
 # Node itself (and npm) comes with the machine: Debian's nodejs package would
-# replace it. Chromium's end-to-end tests drive it through puppeteer-core,
-# installed from tests/web/package-lock.json; it never downloads a browser.
+# replace it. The end-to-end tests drive Chromium and Firefox through
+# puppeteer-core, installed from tests/web/package-lock.json (it never
+# downloads a browser), and WebKit through WebKitWebDriver.
 web_packages=(
   cmake ninja-build make
   emscripten               # the compiler (Debian's, with node-acorn for its optimiser)
   googletest               # GoogleTest's sources, compiled for the web tests
-  chromium                 # the browser of the end-to-end tests
-  firefox-esr              # the offline app test and the benchmark in Firefox (WebDriver BiDi)
+  chromium                 # the end-to-end tests' Chromium, headless, over the DevTools protocol
+  firefox-esr              # their Firefox, headless, over WebDriver BiDi; the offline app test and the benchmark too
+  webkit2gtk-driver        # their WebKit: WebKitWebDriver and WebKitGTK's MiniBrowser, over W3C WebDriver
+  xvfb                     # the X display MiniBrowser draws on (WebKitGTK has no headless mode)
 )
 
 case "${1:-test}" in

@@ -24,10 +24,12 @@ const kTypes = {
 };
 
 // Starts serving `site` on 127.0.0.1:`port`; resolves to the server once it
-// listens. `refuse` names files to answer with 404, as a broken host would.
-export function serveSite(site, { port = 0, refuse = [] } = {}) {
+// listens. `refuse` names files to answer with 404, as a broken host would;
+// `onRequest` is told each path asked for.
+export function serveSite(site, { port = 0, refuse = [], onRequest = () => {} } = {}) {
   const root = resolve(site);
   const server = createServer(async (request, response) => {
+    onRequest(request.url);
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const name = path === '/' ? 'index.html' : normalize(path).replace(/^[/\\]+/, '');
     const file = join(root, name);

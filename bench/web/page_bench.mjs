@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { basename, join, resolve } from 'node:path';
 import { deflateSync, gzipSync } from 'node:zlib';
 import { createRequire } from 'node:module';
-import { launchChromium } from '../../tests/web/page_run.mjs';
+import { launchChromium } from '../../tests/web/puppeteer_page.mjs';
 import { serveSite } from '../../tools/serve_web.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;

@@ -9,7 +9,6 @@ import { join, resolve } from 'node:path';
 
 const kRoot = new URL('../..', import.meta.url).pathname;
 const kSite = resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site');
-const kFirefox = process.env.DROVANE_FIREFOX ?? '/usr/bin/firefox-esr';
 const kPatience = 30000;
 
 // The service worker that controls the page once it has one: its script's
@@ -90,32 +89,26 @@ function rebuild(site, change) {
 
 // A copy of the built site the test may change, served like the real one.
 async function servedCopy() {
-  const { PageRun } = await import('./page_run.mjs');
   const { serveSite } = await import('../../tools/serve_web.mjs');
   const site = mkdtempSync(join(tmpdir(), 'drovane-site-'));
   cpSync(kSite, site, { recursive: true });
   const refuse = [];
   const server = await serveSite(site, { refuse });
-  return { site, refuse, server, PageRun, address: `http://127.0.0.1:${server.address().port}/` };
+  return { site, refuse, server };
 }
 
-// A page of `chromium` at `address`, watched like PageRun.open's.
-async function openPage(PageRun, chromium, server, address) {
-  const run = new PageRun();
-  run.server = server;
-  run.page = await chromium.browser.newPage();
-  run.page.on('console', (message) => {
-    if (message.type() === 'error') run.consoleErrors.push(message.text());
-  });
-  await run.page.setViewport({ width: 520, height: 460 });
-  await run.page.goto(address);
-  return run;
+// A visit of the copy's page in Chromium, which stays open between visits.
+async function visit(chromium, copy) {
+  const { PageRun } = await import('./page_run.mjs');
+  return PageRun.visit('chromium', chromium, copy.server);
 }
 
 const kAddedRule = '\n.caption { letter-spacing: 1px; }\n';
 const captionSpacing = (page) => page.$eval('.caption', (caption) => getComputedStyle(caption).letterSpacing);
 
-export function addAppCases(test) {
+// `chromiumOnly`: what to give `test` for a case only Chromium's automation can
+// drive; `notWebKit`: for one that WebKit's cannot.
+export function addAppCases(test, { chromiumOnly, notWebKit }) {
   test('App.TheManifestParsesAndThePageIsInstallable', async (open) => {
     const run = await open();
     assert.ok(await run.changeFrom(0), 'no frame came');
@@ -132,7 +125,7 @@ export function addAppCases(test) {
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
     assert.deepEqual(run.consoleErrors, []);
-  });
+  }, chromiumOnly);
 
   test('App.AfterOneVisitItOpensAndAnimatesOffline', async (open) => {
     const run = await open();
@@ -143,22 +136,23 @@ export function addAppCases(test) {
     assert.equal(await controller(run.page), 'service_worker.js');
 
     stopServing(run);
-    await run.page.setOfflineMode(true);
+    // Firefox's automation has no offline mode: there the stopped server is what counts.
+    await run.page.setOfflineMode(true).catch(() => {});
     await run.page.reload();
     assert.equal(await controller(run.page), 'service_worker.js');
     await expectStartUpFrames(run);
     assert.deepEqual(run.consoleErrors, []);
-  });
+  }, notWebKit);
 
   // One file changes: the next visit still shows the old build, whole, while
   // the new one fills its cache; once the old page is closed, the next one
   // is the new build, whole, and the old cache is gone.
   test('App.ANewBuildReplacesTheOldOneWhole', async () => {
-    const { launchChromium } = await import('./page_run.mjs');
+    const { launchChromium } = await import('./puppeteer_page.mjs');
     const copy = await servedCopy();
     const chromium = await launchChromium();
     try {
-      const first = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      const first = await visit(chromium, copy);
       assert.ok(await first.changeFrom(0), 'no frame came');
       await whenKept(first.page);
       const oldBuild = builtFiles(copy.site).build;
@@ -166,7 +160,7 @@ export function addAppCases(test) {
       assert.notEqual(newBuild, oldBuild);
       await first.page.close();
 
-      const second = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      const second = await visit(chromium, copy);
       assert.equal(await controller(second.page), 'service_worker.js');
       assert.equal(await captionSpacing(second.page), 'normal', 'the old build showed the new style');
       await expectStartUpFrames(second);
@@ -183,7 +177,7 @@ export function addAppCases(test) {
 
       // Its files come from the new cache: the host is gone.
       stopServing(copy);
-      const third = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      const third = await visit(chromium, copy);
       assert.equal(await captionSpacing(third.page), '1px');
       await expectStartUpFrames(third);
       const kept = await cacheNames(third.page);
@@ -198,16 +192,16 @@ export function addAppCases(test) {
       copy.server.close();
       rmSync(copy.site, { recursive: true, force: true });
     }
-  });
+  }, chromiumOnly);
 
   // The new build's .wasm cannot be fetched: it is not installed, and the
   // old build goes on working, offline too.
   test('App.ANewBuildThatFailsToDownloadLeavesTheOldOne', async () => {
-    const { launchChromium } = await import('./page_run.mjs');
+    const { launchChromium } = await import('./puppeteer_page.mjs');
     const copy = await servedCopy();
     const chromium = await launchChromium();
     try {
-      const first = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      const first = await visit(chromium, copy);
       assert.ok(await first.changeFrom(0), 'no frame came');
       await whenKept(first.page);
       const oldBuild = builtFiles(copy.site).build;
@@ -215,7 +209,7 @@ export function addAppCases(test) {
       copy.refuse.push('drovane.wasm');
       await first.page.close();
 
-      const second = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      const second = await visit(chromium, copy);
       // The browser looks for a new build at each visit; this one's install fails.
       const outcome = await second.page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
@@ -235,7 +229,7 @@ export function addAppCases(test) {
       await second.page.close();
 
       stopServing(copy);
-      const third = await openPage(copy.PageRun, chromium, copy.server, copy.address);
+      const third = await visit(chromium, copy);
       assert.equal(await captionSpacing(third.page), 'normal');
       await expectStartUpFrames(third);
     } finally {
@@ -243,38 +237,5 @@ export function addAppCases(test) {
       copy.server.close();
       rmSync(copy.site, { recursive: true, force: true });
     }
-  });
-
-  test('App.InFirefoxAfterOneVisitItOpensAndAnimatesOffline', async () => {
-    const { PageRun } = await import('./page_run.mjs');
-    const { serveSite } = await import('../../tools/serve_web.mjs');
-    const { decodePng } = await import('./png.mjs');
-    const { default: puppeteer } = await import('puppeteer-core');
-    // Screenshots over BiDi, which has no quicker, rougher kind.
-    class FirefoxRun extends PageRun {
-      async screenshot() {
-        const box = await this.picture();
-        const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
-        return { shot: decodePng(Buffer.from(await this.page.screenshot({ clip }))), box };
-      }
-    }
-    const server = await serveSite(kSite);
-    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: kFirefox, headless: true });
-    try {
-      const run = await openPage(FirefoxRun, { browser }, server, `http://127.0.0.1:${server.address().port}/`);
-      assert.ok(await run.changeFrom(0), 'no frame came');
-      await whenKept(run.page);
-      await run.page.reload();
-      assert.equal(await controller(run.page), 'service_worker.js');
-
-      stopServing(run);
-      await run.page.setOfflineMode(true).catch(() => {}); // the stopped server is what counts
-      await run.page.reload();
-      await expectStartUpFrames(run);
-      assert.deepEqual(run.consoleErrors, []);
-    } finally {
-      await browser.close();
-      server.close();
-    }
-  });
+  }, chromiumOnly);
 }

@@ -1,12 +1,8 @@
-// The web build in the system's headless Chromium, seen through screenshots
-// of its picture: which frame file each one shows, exactly, at a whole scale.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+// The web build in a browser engine, seen through screenshots of its
+// picture: which frame file each one shows, exactly, at a whole scale.
 import { join, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
 
 import { serveSite } from '../../tools/serve_web.mjs';
-import { decodePng } from './png.mjs';
 import { kFrameHeight, kFrameWidth, loadFrames } from './frames.mjs';
 
 export const kCaption = 'Drovane  SpaceBar+-/*mouse,. ESC';
@@ -22,7 +18,6 @@ export const kQuiet = 400;
 export const kFastX = 17;
 export const kFastY = 26;
 
-const kChromium = process.env.DROVANE_CHROMIUM ?? '/usr/bin/chromium';
 const kRoot = new URL('../..', import.meta.url).pathname;
 const frames = loadFrames(join(kRoot, 'frames/assets'));
 
@@ -61,74 +56,90 @@ function holderAt(shot, left, top, scale) {
   return frames.get(pixels.toString('latin1')) ?? 0;
 }
 
-// The system's Chromium, headless, with a fresh profile that close() removes.
-// `args`: more command-line switches.
-export async function launchChromium(args = []) {
-  const profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: kChromium,
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-dev-shm-usage',
-           `--user-data-dir=${profile}`, ...args],
-  });
-  return {
-    browser,
-    async close() {
-      await browser.close();
-      rmSync(profile, { recursive: true, force: true });
-    },
-  };
+// The engines the page is tested in, each through a driver of its own with
+// the same few calls: evaluate, screenshot, press, movePointer, click,
+// doubleClick, wheel, touchStart/touchMove/touchEnd where the engine gives
+// touch, setRatio where it follows a zoom.
+export const kEngines = ['chromium', 'firefox', 'webkit'];
+
+async function openDriver(engine, options) {
+  if (engine === 'webkit') {
+    const { WebKitPage } = await import('./webkit_page.mjs');
+    return WebKitPage.open(options);
+  }
+  const { PuppeteerPage } = await import('./puppeteer_page.mjs');
+  return PuppeteerPage.open(engine, options);
 }
 
 export class PageRun {
-  // Serves the site, starts Chromium with a fresh profile and opens the page
+  // Serves the site, starts `engine` with a fresh profile and opens the page
   // at device pixel ratio `ratio`, with a touch screen if `touch`, as a phone
-  // or tablet if `mobile` (its browser's viewport, no hover, a coarse pointer).
-  // `screenRatio`: the ratio the browser's screen has (the emulated `ratio` of a
-  // screen at 1 puts the page between device pixels where it is fractional).
+  // or tablet if `mobile` (no hover, a coarse pointer). `screenRatio`: the
+  // ratio the browser's screen has, where the engine can set it.
   // `refuse`: files the server answers with 404; `beforeLoad`: a function run
   // in the page before its own scripts.
-  static async open({ ratio = 1, width = 520, height = 460, touch = false, mobile = false, screenRatio, refuse = [],
-                      beforeLoad } = {}) {
+  static async open(engine, { ratio = 1, width = 520, height = 460, touch = false, mobile = false, screenRatio,
+                              refuse = [], beforeLoad } = {}) {
     const run = new PageRun();
-    run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse });
-    run.chromium = await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
-    run.page = await run.chromium.browser.newPage();
-    run.page.on('console', (message) => {
-      if (message.type() === 'error') run.consoleErrors.push(message.text());
-    });
-    run.page.on('pageerror', (error) => run.consoleErrors.push(error.message));
-    run.page.on('request', (request) => run.requests.push({ url: request.url(), at: Date.now() }));
-    await run.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: mobile });
-    if (beforeLoad) await run.page.evaluateOnNewDocument(beforeLoad);
-    await run.page.goto(run.address());
+    const onRequest = (url) => run.requests.push({ url, at: Date.now() });
+    run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse, onRequest });
+    run.driver = await openDriver(engine, { address: run.address(), ratio, width, height, touch, mobile, screenRatio,
+                                             beforeLoad });
+    return run;
+  }
+
+  // Another visit of the page, served by `server`, in a browser that stays
+  // open between visits (`launched`: from launchChromium or launchFirefox).
+  static async visit(engine, launched, server) {
+    const run = new PageRun();
+    run.server = server;
+    const { PuppeteerPage } = await import('./puppeteer_page.mjs');
+    run.driver = await PuppeteerPage.inBrowser(engine, launched, { address: run.address() });
     return run;
   }
 
   constructor() {
-    this.consoleErrors = [];
-    this.requests = [];
-    this.origin = null; // where the picture's top-left device pixel lies in a screenshot
+    this.requests = []; // the paths the server was asked for, and when
+    this.origin = null; // the picture's place in the viewport, and its top-left device pixel in a screenshot
   }
 
   address() {
     return `http://127.0.0.1:${this.server.address().port}/`;
   }
 
+  // Chromium's puppeteer page, for cases only Chromium's automation can give.
+  get page() {
+    return this.driver.page;
+  }
+
+  // Errors on the page's console; null where the engine does not report them.
+  get consoleErrors() {
+    return this.driver.consoleErrors;
+  }
+
+  // Once; a later call does nothing.
   async close() {
-    await this.chromium?.close();
-    this.server?.close();
+    const { driver, server } = this;
+    this.driver = this.server = null;
+    try {
+      await driver?.close();
+    } finally {
+      server?.close();
+    }
+  }
+
+  evaluate(script, ...args) {
+    return this.driver.evaluate(script, ...args);
   }
 
   // --- the page
   line() {
-    return this.page.$eval('#line', (element) => element.textContent);
+    return this.evaluate(() => document.getElementById('line').textContent);
   }
 
   picture() {
-    return this.page.$eval('#picture', (canvas) => {
-      const box = canvas.getBoundingClientRect();
+    return this.evaluate(() => {
+      const box = document.getElementById('picture').getBoundingClientRect();
       return { left: box.left, top: box.top, width: box.width, height: box.height, ratio: devicePixelRatio,
                scrollX, scrollY };
     });
@@ -137,31 +148,34 @@ export class PageRun {
   // A screenshot of the picture and a device pixel around it, decoded.
   async screenshot() {
     const box = await this.picture();
-    // The clip is in the document's coordinates, the box in the viewport's.
-    const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
-    // Within the viewport: a capture beyond it changes the page's size and
-    // ratio for a moment, and an input event that comes then lands elsewhere.
-    const png = await this.page.screenshot({ clip, optimizeForSpeed: true, captureBeyondViewport: false });
-    return { shot: decodePng(Buffer.from(png)), box };
+    return { shot: await this.driver.screenshot(box), box };
   }
 
   // --- the frame on screen
   // The holder shown now, an exact frame at the page's whole scale; 0 when
-  // the picture is no such frame.
+  // the picture is no such frame. A look reuses the picture's place found by
+  // the last one, and asks for it again only when the picture is no frame
+  // there: one round trip to the browser a look instead of two.
   async shown() {
-    const { shot, box } = await this.screenshot();
-    const scale = wholeScale(box.ratio);
+    let box = this.origin?.box ?? (await this.picture());
+    let shot = await this.driver.screenshot(box);
     if (this.origin) {
-      const holder = holderAt(shot, this.origin.left, this.origin.top, scale);
+      const holder = holderAt(shot, this.origin.left, this.origin.top, wholeScale(box.ratio));
       if (holder) return holder;
+      const now = await this.picture();
+      if (JSON.stringify(now) !== JSON.stringify(box)) {
+        box = now;
+        shot = await this.driver.screenshot(box);
+      }
     }
     // Where the picture starts, near one CSS pixel in from the clip's edge.
+    const scale = wholeScale(box.ratio);
     const near = Math.round(box.ratio);
     for (let top = near - 1; top <= near + 1; ++top) {
       for (let left = near - 1; left <= near + 1; ++left) {
         const holder = holderAt(shot, left, top, scale);
         if (holder) {
-          this.origin = { left, top };
+          this.origin = { left, top, box };
           return holder;
         }
       }
@@ -235,7 +249,12 @@ export class PageRun {
   // --- input, as the browser's own events
   // A key by its name in puppeteer's US layout: '+', 'NumpadAdd', 'Space', 'Escape'.
   tap(key) {
-    return this.page.keyboard.press(key);
+    return this.driver.press(key);
+  }
+
+  // The picture takes the keyboard again.
+  focus() {
+    return this.evaluate(() => document.getElementById('picture').focus());
   }
 
   // Where (x, y) in frame pixels of the picture is in the viewport.
@@ -244,22 +263,20 @@ export class PageRun {
     return { x: box.left + (x + 0.5) * (box.width / kPictureWidth), y: box.top + (y + 0.5) * (box.height / kPictureHeight) };
   }
 
-  // The pointer to (x, y) in frame pixels of the picture.
-  async pointAt(x, y) {
-    const { x: left, y: top } = await this.spot(x, y);
-    await this.page.mouse.move(left, top);
+  // The pointer to (x, y) in frame pixels of the picture, and on through
+  // any further [x, y] without waiting in between.
+  async pointAt(x, y, ...further) {
+    const spots = [];
+    for (const [atX, atY] of [[x, y], ...further]) spots.push(await this.spot(atX, atY));
+    await this.driver.movePointer(spots);
   }
 
-  async click() {
-    await this.page.mouse.down();
-    await this.page.mouse.up();
+  click() {
+    return this.driver.click();
   }
 
-  async doubleClick() {
-    await this.page.mouse.down({ clickCount: 1 });
-    await this.page.mouse.up({ clickCount: 1 });
-    await this.page.mouse.down({ clickCount: 2 });
-    await this.page.mouse.up({ clickCount: 2 });
+  doubleClick() {
+    return this.driver.doubleClick();
   }
 
   // Once the loop runs, the pointer to (x, y), then waits for five quick

@@ -34,15 +34,17 @@
     }
     return response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
   });
+  // A 2D context keeps the last frame until the next is drawn; WebKit's
+  // bitmap renderer shows an empty picture now and then between two frames.
+  const view = picture.getContext('2d');
   const program = new Worker('drovane.js');
-  const view = picture.getContext('bitmaprenderer');
   let running = true;
 
   function stop(text) {
     running = false;
     program.terminate();
     disableControls();
-    view.transferFromImageBitmap(null);
+    view.clearRect(0, 0, picture.width, picture.height);
     line.textContent = text;
   }
 
@@ -61,7 +63,10 @@
     }
     picture.style.width = `${frame.width / devicePixelRatio}px`;
     picture.style.height = `${frame.height / devicePixelRatio}px`;
-    view.transferFromImageBitmap(frame);
+    // Resizing the canvas resets the context; the copy is pixel for pixel.
+    view.imageSmoothingEnabled = false;
+    view.drawImage(frame, 0, 0);
+    frame.close();
   }
 
   // The site kept for use offline by its service worker (service_worker.js),

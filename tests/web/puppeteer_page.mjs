@@ -1,0 +1,166 @@
+// The page in the system's Chromium (DevTools protocol) or Firefox ESR
+// (WebDriver BiDi), both through puppeteer-core, which never downloads a
+// browser. One of the page drivers PageRun works through.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+import { decodePng } from './png.mjs';
+
+const kChromium = process.env.DROVANE_CHROMIUM ?? '/usr/bin/chromium';
+const kFirefox = process.env.DROVANE_FIREFOX ?? '/usr/bin/firefox-esr';
+
+// The system's Chromium, headless, with a fresh profile that close() removes.
+// `args`: more command-line switches.
+export async function launchChromium(args = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'drovane-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-dev-shm-usage',
+           `--user-data-dir=${profile}`, ...args],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// The system's Firefox ESR, headless (no X display), with a fresh profile.
+// The device pixel ratio is a preference read at start-up.
+export async function launchFirefox(ratio = 1) {
+  const profile = mkdtempSync(join(tmpdir(), 'drovane-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: kFirefox,
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio) },
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export class PuppeteerPage {
+  // `engine`: 'chromium' or 'firefox'. Console errors and uncaught
+  // exceptions go to `consoleErrors`. `mobile`: the page as a phone's or
+  // tablet's browser shows it (no hover, a coarse pointer); `screenRatio`:
+  // Chromium's screen at that ratio (an emulated fractional `ratio` on a
+  // screen at 1 puts the page between device pixels).
+  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad }) {
+    const launched = engine === 'firefox'
+      ? await launchFirefox(ratio)
+      : await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
+    const driver = await PuppeteerPage.inBrowser(engine, launched, { address, ratio, width, height, touch, mobile,
+                                                                      beforeLoad });
+    driver.launched = launched;
+    return driver;
+  }
+
+  // A new page in a browser that stays open across several visits (from
+  // launchChromium or launchFirefox); closing the driver leaves it open.
+  static async inBrowser(engine, { browser }, { address, ratio = 1, width = 520, height = 460, touch = false,
+                                               mobile = false, beforeLoad }) {
+    const driver = new PuppeteerPage(engine);
+    driver.page = await browser.newPage();
+    driver.page.on('console', (message) => {
+      if (message.type() === 'error') driver.consoleErrors.push(message.text());
+    });
+    driver.page.on('pageerror', (error) => driver.consoleErrors.push(error.message));
+    await driver.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: mobile });
+    if (beforeLoad) await driver.page.evaluateOnNewDocument(beforeLoad);
+    await driver.page.goto(address);
+    return driver;
+  }
+
+  constructor(engine) {
+    this.engine = engine;
+    this.consoleErrors = [];
+    // A screenshot of the picture takes some tens of milliseconds.
+    this.quickLooks = true;
+    this.pointer = { x: 0, y: 0 };
+  }
+
+  async close() {
+    await this.launched?.close();
+  }
+
+  // Chromium's DevTools session, for what only Chromium's automation gives.
+  cdp() {
+    return this.page.createCDPSession();
+  }
+
+  evaluate(script, ...args) {
+    return this.page.evaluate(script, ...args);
+  }
+
+  // The picture (`box`, its place in the viewport) and a CSS pixel around
+  // it, decoded, at the device pixel ratio. Chromium's quicker screenshot is
+  // DevTools-only.
+  async screenshot(box) {
+    // The clip is in the document's coordinates, the box in the viewport's.
+    const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
+    // Chromium's capture stays within the viewport: one beyond it changes the
+    // page's size and ratio for a moment, and an input event that comes then
+    // lands elsewhere.
+    const quick = this.engine === 'chromium' && { optimizeForSpeed: true, captureBeyondViewport: false };
+    const png = await this.page.screenshot({ clip, ...quick });
+    return decodePng(Buffer.from(png));
+  }
+
+  // A key by its name in puppeteer's US layout: '+', 'NumpadAdd', 'Space', 'Escape'.
+  press(key) {
+    // Over WebDriver BiDi a key is the character it types.
+    return this.page.keyboard.press(this.engine === 'firefox' && key === 'Space' ? ' ' : key);
+  }
+
+  // The pointer through `spots` (viewport CSS pixels), sent without waiting
+  // for one another.
+  async movePointer(spots) {
+    await Promise.all(spots.map(({ x, y }) => this.page.mouse.move(x, y)));
+    this.pointer = spots.at(-1);
+  }
+
+  async click() {
+    await this.page.mouse.down();
+    await this.page.mouse.up();
+  }
+
+  // Both presses in one go: over WebDriver BiDi the browser counts clicks by
+  // their timing.
+  doubleClick() {
+    return this.page.mouse.click(this.pointer.x, this.pointer.y, { count: 2 });
+  }
+
+  async wheel({ x, y }, deltaY) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.wheel({ deltaY });
+  }
+
+  touchStart({ x, y }) {
+    return this.page.touchscreen.touchStart(x, y);
+  }
+
+  touchMove({ x, y }) {
+    return this.page.touchscreen.touchMove(x, y);
+  }
+
+  touchEnd() {
+    return this.page.touchscreen.touchEnd();
+  }
+
+  // A zoom, as the browser's window reports it: another ratio and size.
+  setRatio(ratio, width, height) {
+    return this.page.setViewport({ width, height, deviceScaleFactor: ratio });
+  }
+}

@@ -1,0 +1,205 @@
+// The page in WebKit, the engine of Safari: Debian's WebKitWebDriver starts
+// WebKitGTK's MiniBrowser on an Xvfb server of the test's own and drives it
+// through W3C WebDriver. One of the page drivers PageRun works through.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { decodePng } from './png.mjs';
+import { WebDriverSession } from './webdriver_session.mjs';
+
+const kDriver = process.env.DROVANE_WEBKITWEBDRIVER ?? '/usr/bin/WebKitWebDriver';
+const kMiniBrowser = process.env.DROVANE_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// Long enough to mean "it hangs".
+const kStartPatience = 30000;
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Puppeteer's key names as WebDriver's key values; a character stands for itself.
+const kKeys = {
+  Space: ' ', Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Shift: '\uE008', ArrowLeft: '\uE012',
+  NumpadMultiply: '\uE024', NumpadAdd: '\uE025', NumpadSubtract: '\uE027', NumpadDivide: '\uE029',
+};
+
+function freePort() {
+  return new Promise((ready, failed) => {
+    const probe = createServer();
+    probe.once('error', failed);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => ready(port));
+    });
+  });
+}
+
+function exited(child) {
+  return new Promise((done) => (child.exitCode !== null || child.signalCode !== null ? done() : child.once('exit', done)));
+}
+
+// An Xvfb server on a free display (it says which on a pipe); the display's
+// number once it listens.
+async function startXvfb() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1200x24', '-nolisten', 'tcp'],
+                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+  const display = await new Promise((ready, failed) => {
+    let said = '';
+    xvfb.stdio[3].on('data', (data) => {
+      said += data;
+      if (said.endsWith('\n')) ready(said.trim());
+    });
+    xvfb.once('exit', () => failed(new Error('Xvfb did not start')));
+    xvfb.once('error', failed);
+  });
+  return { xvfb, display: `:${display}` };
+}
+
+export class WebKitPage {
+  static async open({ address, ratio, width, height }) {
+    if (ratio !== 1 && ratio !== 2) throw new Error(`WebKitGTK scales by whole numbers only, not ${ratio}`);
+    const driver = new WebKitPage();
+    try {
+      await driver.start(ratio);
+      await driver.session.setWindowSize(width, height);
+      // The window's size includes MiniBrowser's own bars: grow it so that the
+      // page gets the size asked for.
+      const inner = await driver.evaluate(() => ({ width: innerWidth, height: innerHeight }));
+      await driver.session.setWindowSize(2 * width - inner.width, 2 * height - inner.height);
+      await driver.session.navigate(address);
+    } catch (error) {
+      await driver.close();
+      throw error;
+    }
+    return driver;
+  }
+
+  constructor() {
+    this.engine = 'webkit';
+    // WebDriver does not report the page's console.
+    this.consoleErrors = null;
+    // A screenshot of the viewport takes 0.05 to 1 s.
+    this.quickLooks = false;
+    this.pointer = { x: 0, y: 0 };
+  }
+
+  async start(ratio) {
+    this.home = mkdtempSync(join(tmpdir(), 'drovane-webkit-'));
+    ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
+    const port = await freePort();
+    // MiniBrowser inherits the driver's environment: the display, its scale,
+    // and a home of its own with no desktop services to reach.
+    const env = {
+      ...process.env, DISPLAY: this.display, GDK_SCALE: String(ratio), GDK_BACKEND: 'x11', HOME: this.home,
+      XDG_CONFIG_HOME: join(this.home, 'config'), XDG_CACHE_HOME: join(this.home, 'cache'),
+      XDG_DATA_HOME: join(this.home, 'data'), NO_AT_BRIDGE: '1', GTK_A11Y: 'none',
+    };
+    delete env.WAYLAND_DISPLAY;
+    // In a process group of its own, with the browser it starts: close() ends
+    // them together. What they say goes unseen unless they fail to start.
+    this.webDriver = spawn(kDriver, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+    const group = -this.webDriver.pid;
+    this.endGroup = () => {
+      try {
+        process.kill(group, 'SIGTERM');
+      } catch {
+        // The group is gone already.
+      }
+    };
+    // A test that fails before close() leaves none of them running.
+    process.once('exit', this.endGroup);
+    let said = '';
+    this.webDriver.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
+    const base = `http://127.0.0.1:${port}`;
+    const deadline = Date.now() + kStartPatience;
+    for (;;) {
+      try {
+        await fetch(`${base}/status`);
+        break;
+      } catch (error) {
+        if (Date.now() > deadline || this.webDriver.exitCode !== null) {
+          throw new Error(`WebKitWebDriver did not start: ${error}\n${said}`);
+        }
+        await sleep(50);
+      }
+    }
+    try {
+      this.session = await WebDriverSession.start(base, {
+        'webkitgtk:browserOptions': { binary: kMiniBrowser, args: ['--automation'] },
+      });
+    } catch (error) {
+      throw new Error(`${error.message}\n${said}`);
+    }
+  }
+
+  async close() {
+    try {
+      await this.session?.end();
+    } catch {
+      // The browser is gone already; the driver goes next.
+    }
+    if (this.webDriver) {
+      this.endGroup();
+      process.off('exit', this.endGroup);
+      await exited(this.webDriver);
+    }
+    if (this.xvfb) {
+      this.xvfb.kill();
+      await exited(this.xvfb);
+    }
+    // The browser's processes may still be writing their caches as they go.
+    if (this.home) rmSync(this.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  }
+
+  evaluate(script, ...args) {
+    return this.session.execute(script, args);
+  }
+
+  // The picture (`box`, its place in the viewport) and a CSS pixel around
+  // it, at the device pixel ratio, cut from a screenshot of the viewport.
+  // (WebKitGTK's screenshot of an element is taken from the wrong place.)
+  async screenshot(box) {
+    const shot = decodePng(await this.session.screenshot());
+    const left = Math.round((box.left - 1) * box.ratio);
+    const top = Math.round((box.top - 1) * box.ratio);
+    const width = Math.min(Math.round((box.width + 2) * box.ratio), shot.width - left);
+    const height = Math.min(Math.round((box.height + 2) * box.ratio), shot.height - top);
+    if (left < 0 || top < 0 || width <= 0 || height <= 0) return { width: 0, height: 0, rgba: Buffer.alloc(0) };
+    const rgba = Buffer.alloc(width * height * 4);
+    for (let y = 0; y < height; ++y) {
+      const from = ((top + y) * shot.width + left) * 4;
+      shot.rgba.copy(rgba, y * width * 4, from, from + width * 4);
+    }
+    return { width, height, rgba };
+  }
+
+  press(key) {
+    const value = kKeys[key] ?? key;
+    return this.session.perform({ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] });
+  }
+
+  // WebDriver moves the pointer to whole CSS pixels.
+  async movePointer(spots) {
+    const moves = spots.map(({ x, y }) => ({ type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y) }));
+    await this.mouse(moves);
+    this.pointer = spots.at(-1);
+  }
+
+  mouse(actions) {
+    return this.session.perform({ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions });
+  }
+
+  click() {
+    return this.mouse([{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]);
+  }
+
+  doubleClick() {
+    const press = [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }];
+    return this.mouse([...press, ...press]);
+  }
+
+  async wheel({ x, y }, deltaY) {
+    await this.session.perform({ type: 'wheel', id: 'wheel', actions: [
+      { type: 'scroll', origin: 'viewport', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY }] });
+  }
+}
