@@ -94,13 +94,13 @@ async function servedCopy() {
   cpSync(kSite, site, { recursive: true });
   const refuse = [];
   const server = await serveSite(site, { refuse });
-  return { site, refuse, server };
+  return { site, refuse, server, address: `http://127.0.0.1:${server.address().port}/` };
 }
 
 // A visit of the copy's page in Chromium, which stays open between visits.
 async function visit(chromium, copy) {
   const { PageRun } = await import('./page_run.mjs');
-  return PageRun.visit('chromium', chromium, copy.server);
+  return PageRun.visit('chromium', chromium, copy.server, copy.address);
 }
 
 const kAddedRule = '\n.caption { letter-spacing: 1px; }\n';

@@ -88,11 +88,13 @@ export class PageRun {
     return run;
   }
 
-  // Another visit of the page, served by `server`, in a browser that stays
-  // open between visits (`launched`: from launchChromium or launchFirefox).
-  static async visit(engine, launched, server) {
+  // Another visit of the page at `address`, served by `server` (or no longer),
+  // in a browser that stays open between visits (`launched`: from
+  // launchChromium or launchFirefox).
+  static async visit(engine, launched, server, address) {
     const run = new PageRun();
     run.server = server;
+    run.url = address;
     const { PuppeteerPage } = await import('./puppeteer_page.mjs');
     run.driver = await PuppeteerPage.inBrowser(engine, launched, { address: run.address() });
     return run;
@@ -101,10 +103,13 @@ export class PageRun {
   constructor() {
     this.requests = []; // the paths the server was asked for, and when
     this.origin = null; // the picture's place in the viewport, and its top-left device pixel in a screenshot
+    this.url = null; // the page's address, kept once known
   }
 
+  // Kept, so that it outlives a server the case has stopped.
   address() {
-    return `http://127.0.0.1:${this.server.address().port}/`;
+    this.url ??= `http://127.0.0.1:${this.server.address().port}/`;
+    return this.url;
   }
 
   // Chromium's puppeteer page, for cases only Chromium's automation can give.
