@@ -34,9 +34,10 @@ tests_in_root='^(frame_|animation_|form1_'\
 '|drovane_e2e_test\.Quitting\.EscapeAsSoonAsTheWindowAppearsEndsWithStatusZero$'\
 '|drovane_e2e_test\.Ways/Quitting\.EndsWithStatusZeroAndTheWindowGoes/Escape$)'
 
-step_started=$SECONDS
+# Each step says when it starts, counted from the start of the whole run.
+export DEBIAN13_CHECK_STARTED=${DEBIAN13_CHECK_STARTED:-$(date +%s)}
 step() {
-    echo "debian13-check: $1 ($((SECONDS - step_started)) s so far)"
+    echo "debian13-check: $1 (at $(($(date +%s) - DEBIAN13_CHECK_STARTED)) s)"
 }
 
 fail() {
@@ -91,6 +92,11 @@ inside() {
 in_namespaces() {
     root=$1
     trap 'umount -l "$root/tmp" "$root/dev/shm" "$root/dev" "$root/sys" "$root/proc" 2>/dev/null || true' EXIT
+    # The namespace's first process ignores the signals it has no handler for:
+    # with these, a request to stop ends it, and the kernel then ends every
+    # process left in the namespace.
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
     mount -t proc proc "$root/proc"
     mount -t sysfs sysfs "$root/sys"
     mount --bind /dev "$root/dev"
@@ -98,8 +104,11 @@ in_namespaces() {
     # A /tmp of the run's own: the Xvfb sockets and scratch files go with it.
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # In the background, so that the traps above run while it does.
     chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-        LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive "$source_in_root/tools/debian13-check.sh" --inside
+        LANG=C.UTF-8 TERM=dumb DEBIAN_FRONTEND=noninteractive DEBIAN13_CHECK_STARTED="$DEBIAN13_CHECK_STARTED" \
+        "$source_in_root/tools/debian13-check.sh" --inside &
+    wait $!
 }
 
 # The Debian archive this machine's apt takes its main packages from.
@@ -143,7 +152,8 @@ if [ ! -e "$root/.drovane-root" ]; then
     mirror=${mirror:-http://deb.debian.org/debian}
     step "making the Debian 13 root from $mirror"
     rm -rf "$root"
-    mmdebstrap --quiet --variant=apt "$suite" "$root" "$mirror"
+    # dpkg skips its syncs to disk in a root that is thrown away anyway.
+    mmdebstrap --quiet --variant=apt --dpkgopt=force-unsafe-io "$suite" "$root" "$mirror"
     touch "$root/.drovane-root"
 fi
 
@@ -154,5 +164,11 @@ mkdir -p "$root$source_in_root"
 # the work tree, times kept so that an unchanged file is not rebuilt.
 git ls-files -z --cached --others --exclude-standard | tar -c --null --ignore-failed-read -T - -f - | tar -x -C "$root$source_in_root"
 
-unshare --mount --pid --fork --kill-child "$self" --in-namespaces "$root"
+# unshare holds back a request to stop; killed, it takes the namespace's
+# processes with it.
+unshare --mount --pid --fork --kill-child "$self" --in-namespaces "$root" &
+namespaces=$!
+trap 'kill -KILL "$namespaces" 2>/dev/null; exit 143' TERM
+trap 'kill -KILL "$namespaces" 2>/dev/null; exit 130' INT
+wait "$namespaces"
 step "Debian 13 check passed"
