@@ -15,6 +15,7 @@
 # Otherwise they go in a temporary folder, removed at the end. Every mount
 # lives in a mount namespace of the run's own and every process it starts in
 # a PID namespace of its own: both end with the run, however it ends.
+# DEBIAN_MIRROR=URL names another Debian archive to make the root from.
 set -euo pipefail
 
 self=$(realpath "$0")
@@ -152,8 +153,9 @@ if [ ! -e "$root/.drovane-root" ]; then
     mirror=${mirror:-http://deb.debian.org/debian}
     step "making the Debian 13 root from $mirror"
     rm -rf "$root"
-    # dpkg skips its syncs to disk in a root that is thrown away anyway.
-    mmdebstrap --quiet --variant=apt --dpkgopt=force-unsafe-io "$suite" "$root" "$mirror"
+    # dpkg skips its syncs to disk in a root that is thrown away anyway; the
+    # mounts mmdebstrap makes in the root go with its own mount namespace.
+    unshare --mount mmdebstrap --quiet --variant=apt --dpkgopt=force-unsafe-io "$suite" "$root" "$mirror"
     touch "$root/.drovane-root"
 fi
 
