@@ -1,4 +1,4 @@
-# Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make package`,
+# Entry points for a fresh Debian 12 or 13 machine: `make run`, `make test`, `make package`,
 # `make windows`, `make windows-package`, `make web` and `make serve-web`.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
@@ -14,7 +14,7 @@ PROGRAM_ONLY = $(call program_only,$(BUILD_DIR))
 WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
-.PHONY: deps configure build run test sanitize fuzz bench contact-sheet frames icons package clean \
+.PHONY: deps configure build run test test-debian13 sanitize fuzz bench contact-sheet frames icons package clean \
 	windows windows-build windows-package windows-bench web serve-web test-web bench-web
 
 deps:
@@ -39,6 +39,13 @@ test: build windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	$(MAKE) test-web
+
+# The Linux build and a selection of its tests again on Debian 13, in a root
+# made with mmdebstrap and kept in $(BUILD_DIR)/debian13/ (tools/debian13-check.sh).
+test-debian13:
+	./tools/install-deps.sh debian13
+	mkdir -p $(BUILD_DIR)
+	./tools/debian13-check.sh $(BUILD_DIR)
 
 # The browser build, with Emscripten, in a build tree of its own: the page is
 # a static site in $(WEB_DIR)/site/. A first `make web` builds only the page.

@@ -41,7 +41,18 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window services use one of Qt's private interfaces (the Wayland display,
 # display_connection.h), which holds only for the Qt they were built with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6Core_VERSION})")
+# Qt's core library names that Qt in a virtual package it provides, whose name
+# changed: qt6-base-abi in Debian 12 (Qt 6.4), qt6-base-private-abi in Debian
+# 13 (Qt 6.8). The one the installed library provides for this Qt is pinned.
+execute_process(COMMAND dpkg-query -W "-f=\${Provides}\n" "libqt6core6*"
+  OUTPUT_VARIABLE qt_core_provides ERROR_QUIET)
+string(REPLACE "." "\\." qt_version_pattern "${Qt6Core_VERSION}")
+string(REGEX MATCH "qt6-base(-private)?-abi \\(= ${qt_version_pattern}\\)" qt_abi_dependency "${qt_core_provides}")
+if(qt_abi_dependency)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${qt_abi_dependency}")
+else()
+  message(STATUS "No installed Debian package provides Qt ${Qt6Core_VERSION}'s ABI: the .deb does not pin its Qt")
+endif()
 # Qt's Wayland plugin is loaded at run time, so shlibdeps cannot see it; without
 # it the window opens through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Installs what building and running drovane needs on Debian 12, skipping the
-# apt work when everything is already there:
-#   install-deps.sh run       the program alone (make run)
-#   install-deps.sh package   the program and the .deb (make package)
-#   install-deps.sh windows   the Windows program, cross-built, and Wine to run it (make windows)
-#   install-deps.sh web       the browser build and its tests (make web, make test-web)
-#   install-deps.sh [test]    everything the tests, benchmarks and tools need too, Windows and web included
+# Installs what building and running drovane needs on Debian 12 (bookworm) or
+# 13 (trixie), skipping the apt work when everything is already there:
+#   install-deps.sh run         the program alone (make run)
+#   install-deps.sh package     the program and the .deb (make package)
+#   install-deps.sh windows     the Windows program, cross-built, and Wine to run it (make windows)
+#   install-deps.sh web         the browser build and its tests (make web, make test-web)
+#   install-deps.sh linux-test  the Linux build with its tests configured, the .deb and its checks,
+#                               and a bare Xvfb for the end-to-end tests that need no desktop
+#                               (what tools/debian13-check.sh runs inside its Debian 13 root)
+#   install-deps.sh debian13    mmdebstrap, which makes that root (make test-debian13)
+#   install-deps.sh [test]      everything the tests, benchmarks and tools need too, Windows and web included
+# Every name here is the same on both releases.
 set -euo pipefail
 
 run_packages=(
@@ -24,16 +29,21 @@ windows_packages=(
   wine wine64              # runs the Windows build's tests and program here
   nsis                     # the Windows installer
 )
-test_packages=(
+linux_test_packages=(
   libgtest-dev             # tests
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
   desktop-file-utils appstream  # validators for the desktop entry and the metainfo
+  lintian                  # the .deb's check
+)
+debian13_packages=(
+  mmdebstrap               # the Debian 13 root of tools/debian13-check.sh
+)
+test_packages=(
   weston                   # the Wayland end-to-end tests' compositor without title bars
   kwin-wayland kwin-style-breeze  # ... and KDE's, which draws them (Breeze, as KDE has it)
   kwin-x11 mutter xfwm4 openbox   # X11 window managers of KDE, GNOME, Xfce; openbox also for the start-up benchmark
   dbus-daemon dbus-bin     # a session bus for KWin's shortcuts, and dbus-send to ask KWin about a window
-  clang libclang-rt-14-dev  # the frame decoder's fuzz target (libFuzzer)
-  lintian                  # the .deb's check
+  clang libclang-rt-dev    # the frame decoder's fuzz target (libFuzzer; the run-time of the release's clang)
 )
 # Node itself (and npm) comes with the machine: Debian's nodejs package would
 # replace it. The end-to-end tests drive Chromium and Firefox through
@@ -54,12 +64,14 @@ case "${1:-test}" in
   package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
   windows) packages=("${windows_packages[@]}") ;;
   web) packages=("${web_packages[@]}") ;;
+  linux-test) packages=("${run_packages[@]}" "${package_packages[@]}" "${linux_test_packages[@]}") ;;
+  debian13) packages=("${debian13_packages[@]}") ;;
   test)
-    packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}"
-              "${web_packages[@]}")
+    packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${linux_test_packages[@]}"
+              "${test_packages[@]}" "${web_packages[@]}" "${debian13_packages[@]}")
     ;;
   *)
-    echo "usage: $0 [run|package|windows|web|test]" >&2
+    echo "usage: $0 [run|package|windows|web|linux-test|debian13|test]" >&2
     exit 2
     ;;
 esac

@@ -33,8 +33,9 @@ case "$depends" in
     *libqt6widgets6*) ;;
     *) echo "Depends lacks the Qt Widgets library: $depends"; exit 1 ;;
 esac
+# Debian 12 calls the Qt it pins qt6-base-abi, Debian 13 qt6-base-private-abi.
 case "$depends" in
-    *"qt6-base-abi (= "*) ;;
+    *"qt6-base-abi (= "* | *"qt6-base-private-abi (= "*) ;;
     *) echo "Depends lacks the Qt version its private interface needs: $depends"; exit 1 ;;
 esac
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || { echo "the .deb does not recommend Qt's Wayland plugin"; exit 1; }
