@@ -103,6 +103,24 @@ async function visit(chromium, copy) {
   return PageRun.visit('chromium', chromium, copy.server, copy.address);
 }
 
+// A case on a copy of the site in one Chromium that stays open between
+// visits: `body(copy, chromium, first)` once a first visit has kept the site.
+async function onAKeptCopy(body) {
+  const { launchChromium } = await import('./puppeteer_page.mjs');
+  const copy = await servedCopy();
+  const chromium = await launchChromium();
+  try {
+    const first = await visit(chromium, copy);
+    assert.ok(await first.changeFrom(0), 'no frame came');
+    await whenKept(first.page);
+    await body(copy, chromium, first);
+  } finally {
+    await chromium.close();
+    copy.server.close();
+    rmSync(copy.site, { recursive: true, force: true });
+  }
+}
+
 const kAddedRule = '\n.caption { letter-spacing: 1px; }\n';
 const captionSpacing = (page) => page.$eval('.caption', (caption) => getComputedStyle(caption).letterSpacing);
 
@@ -147,95 +165,71 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
   // One file changes: the next visit still shows the old build, whole, while
   // the new one fills its cache; once the old page is closed, the next one
   // is the new build, whole, and the old cache is gone.
-  test('App.ANewBuildReplacesTheOldOneWhole', async () => {
-    const { launchChromium } = await import('./puppeteer_page.mjs');
-    const copy = await servedCopy();
-    const chromium = await launchChromium();
-    try {
-      const first = await visit(chromium, copy);
-      assert.ok(await first.changeFrom(0), 'no frame came');
-      await whenKept(first.page);
-      const oldBuild = builtFiles(copy.site).build;
-      const newBuild = rebuild(copy.site, (site) => appendFileSync(join(site, 'page.css'), kAddedRule));
-      assert.notEqual(newBuild, oldBuild);
-      await first.page.close();
+  test('App.ANewBuildReplacesTheOldOneWhole', () => onAKeptCopy(async (copy, chromium, first) => {
+    const oldBuild = builtFiles(copy.site).build;
+    const newBuild = rebuild(copy.site, (site) => appendFileSync(join(site, 'page.css'), kAddedRule));
+    assert.notEqual(newBuild, oldBuild);
+    await first.page.close();
 
-      const second = await visit(chromium, copy);
-      assert.equal(await controller(second.page), 'service_worker.js');
-      assert.equal(await captionSpacing(second.page), 'normal', 'the old build showed the new style');
-      await expectStartUpFrames(second);
-      // The new build waits, its cache full, until no page of the old one is left.
-      await second.page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting,
-                                        { timeout: kPatience });
-      const names = await cacheNames(second.page);
-      assert.equal(names.length, 2, names.join(', '));
-      const versions = await watchVersions(await chromium.browser.newPage());
-      const waiting = await versions.until((version) => version.status === 'installed');
-      await second.page.close();
-      // The browser lets the new worker take over once the closed page is gone.
-      await versions.until((version) => version.versionId === waiting.versionId && version.status === 'activated');
+    const second = await visit(chromium, copy);
+    assert.equal(await controller(second.page), 'service_worker.js');
+    assert.equal(await captionSpacing(second.page), 'normal', 'the old build showed the new style');
+    await expectStartUpFrames(second);
+    // The new build waits, its cache full, until no page of the old one is left.
+    await second.page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting,
+                                      { timeout: kPatience });
+    const names = await cacheNames(second.page);
+    assert.equal(names.length, 2, names.join(', '));
+    const versions = await watchVersions(await chromium.browser.newPage());
+    const waiting = await versions.until((version) => version.status === 'installed');
+    await second.page.close();
+    // The browser lets the new worker take over once the closed page is gone.
+    await versions.until((version) => version.versionId === waiting.versionId && version.status === 'activated');
 
-      // Its files come from the new cache: the host is gone.
-      stopServing(copy);
-      const third = await visit(chromium, copy);
-      assert.equal(await captionSpacing(third.page), '1px');
-      await expectStartUpFrames(third);
-      const kept = await cacheNames(third.page);
-      assert.equal(kept.length, 1, kept.join(', '));
-      assert.ok(kept[0].endsWith(` ${newBuild}`), kept[0]);
-      const cached = await third.page.evaluate((name) => caches.open(name).then((cache) => cache.keys())
-        .then((requests) => requests.map((request) => request.url.split('/').pop())), kept[0]);
-      assert.deepEqual(cached.sort(), builtFiles(copy.site).files.sort());
-      assert.deepEqual([...first.consoleErrors, ...second.consoleErrors, ...third.consoleErrors], []);
-    } finally {
-      await chromium.close();
-      copy.server.close();
-      rmSync(copy.site, { recursive: true, force: true });
-    }
-  }, chromiumOnly);
+    // Its files come from the new cache: the host is gone.
+    stopServing(copy);
+    const third = await visit(chromium, copy);
+    assert.equal(await captionSpacing(third.page), '1px');
+    await expectStartUpFrames(third);
+    const kept = await cacheNames(third.page);
+    assert.equal(kept.length, 1, kept.join(', '));
+    assert.ok(kept[0].endsWith(` ${newBuild}`), kept[0]);
+    const cached = await third.page.evaluate((name) => caches.open(name).then((cache) => cache.keys())
+      .then((requests) => requests.map((request) => request.url.split('/').pop())), kept[0]);
+    assert.deepEqual(cached.sort(), builtFiles(copy.site).files.sort());
+    assert.deepEqual([...first.consoleErrors, ...second.consoleErrors, ...third.consoleErrors], []);
+  }), chromiumOnly);
 
   // The new build's .wasm cannot be fetched: it is not installed, and the
   // old build goes on working, offline too.
-  test('App.ANewBuildThatFailsToDownloadLeavesTheOldOne', async () => {
-    const { launchChromium } = await import('./puppeteer_page.mjs');
-    const copy = await servedCopy();
-    const chromium = await launchChromium();
-    try {
-      const first = await visit(chromium, copy);
-      assert.ok(await first.changeFrom(0), 'no frame came');
-      await whenKept(first.page);
-      const oldBuild = builtFiles(copy.site).build;
-      rebuild(copy.site, (site) => appendFileSync(join(site, 'page.css'), kAddedRule));
-      copy.refuse.push('drovane.wasm');
-      await first.page.close();
+  test('App.ANewBuildThatFailsToDownloadLeavesTheOldOne', () => onAKeptCopy(async (copy, chromium, first) => {
+    const oldBuild = builtFiles(copy.site).build;
+    rebuild(copy.site, (site) => appendFileSync(join(site, 'page.css'), kAddedRule));
+    copy.refuse.push('drovane.wasm');
+    await first.page.close();
 
-      const second = await visit(chromium, copy);
-      // The browser looks for a new build at each visit; this one's install fails.
-      const outcome = await second.page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        const settled = (worker) => new Promise((done) => {
-          const check = () => ['installed', 'activated', 'redundant'].includes(worker.state) && done(worker.state);
-          worker.addEventListener('statechange', check);
-          check();
-        });
-        await registration.update().catch(() => {});
-        const installed = registration.installing ? await settled(registration.installing) : 'none';
-        return { installed, waiting: registration.waiting !== null };
+    const second = await visit(chromium, copy);
+    // The browser looks for a new build at each visit; this one's install fails.
+    const outcome = await second.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const settled = (worker) => new Promise((done) => {
+        const check = () => ['installed', 'activated', 'redundant'].includes(worker.state) && done(worker.state);
+        worker.addEventListener('statechange', check);
+        check();
       });
-      assert.deepEqual(outcome, { installed: 'redundant', waiting: false });
-      const names = await cacheNames(second.page);
-      assert.equal(names.length, 1, names.join(', '));
-      assert.ok(names[0].endsWith(` ${oldBuild}`), names[0]);
-      await second.page.close();
+      await registration.update().catch(() => {});
+      const installed = registration.installing ? await settled(registration.installing) : 'none';
+      return { installed, waiting: registration.waiting !== null };
+    });
+    assert.deepEqual(outcome, { installed: 'redundant', waiting: false });
+    const names = await cacheNames(second.page);
+    assert.equal(names.length, 1, names.join(', '));
+    assert.ok(names[0].endsWith(` ${oldBuild}`), names[0]);
+    await second.page.close();
 
-      stopServing(copy);
-      const third = await visit(chromium, copy);
-      assert.equal(await captionSpacing(third.page), 'normal');
-      await expectStartUpFrames(third);
-    } finally {
-      await chromium.close();
-      copy.server.close();
-      rmSync(copy.site, { recursive: true, force: true });
-    }
-  }, chromiumOnly);
+    stopServing(copy);
+    const third = await visit(chromium, copy);
+    assert.equal(await captionSpacing(third.page), 'normal');
+    await expectStartUpFrames(third);
+  }), chromiumOnly);
 }
