@@ -116,6 +116,8 @@ std::vector<Sighting> HolderSampler::watch(std::size_t count, Millis timeout) co
                 seen.push_back({now, 0, Clock::now()});
             }
             ++seen.back().samples;
+        } else if (!seen.empty()) {
+            ++seen.back().unreadable;
         }
         std::this_thread::sleep_for(period);
     }
@@ -209,6 +211,11 @@ void DrovaneRun::killServer() {
 
 int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight)); }
 
+std::string DrovaneRun::ownPixels() { return x_->pixels(window_, Frame::kWidth, Frame::kHeight); }
+int DrovaneRun::shownOnScreen() {
+    return holderShowing(x_->screenPixels(window_, Frame::kWidth, Frame::kHeight));
+}
+
 int DrovaneRun::changeFrom(int from, Millis timeout) {
     const auto deadline = Clock::now() + timeout;
     do {
@@ -245,6 +252,10 @@ std::vector<int> DrovaneRun::nextHolders(int from, std::size_t count, Millis tim
 }
 
 std::vector<Sighting> DrovaneRun::watch(std::size_t count, Millis timeout) { return sampler().watch(count, timeout); }
+
+std::vector<Sighting> DrovaneRun::watchScreen(std::size_t count, Millis timeout) {
+    return HolderSampler{[this] { return shownOnScreen(); }, kSamplePeriod}.watch(count, timeout);
+}
 
 HolderSampler DrovaneRun::sampler() {
     return {[this] { return shown(); }, kSamplePeriod};

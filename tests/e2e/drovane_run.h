@@ -48,11 +48,13 @@ int stepped(int holder, int positions);
 // The holder at the same position in the other set.
 int otherSet(int holder);
 
-// One holder seen in consecutive samples (unreadable samples skipped).
+// One holder seen in consecutive samples (unreadable samples skipped, and
+// counted: those that showed no frame after it, before the next holder).
 struct Sighting {
     int holder = 0;
     int samples = 0;
     Clock::time_point first;
+    int unreadable = 0;
 };
 
 // The holder on screen, sampled every `period`: how a run follows its frames.
@@ -129,6 +131,12 @@ public:
     std::vector<int> nextHolders(int from, std::size_t count, Millis timeout = kPatience);
     // Consecutive sightings until `count` different holders were seen.
     std::vector<Sighting> watch(std::size_t count, Millis timeout);
+    // The holder the screen shows where the window is: what a compositing
+    // window manager draws of it, which may lag behind its own pixels.
+    int shownOnScreen();
+    std::string ownPixels();
+    // Consecutive sightings on the screen, as watch() takes them from the window.
+    std::vector<Sighting> watchScreen(std::size_t count, Millis timeout);
 
     // --- input
     void tap(KeySymbol keysym);

@@ -392,6 +392,16 @@ std::string XSession::pixels(Window w, int x0, int y0, int width, int height) co
     return out;
 }
 
+std::string XSession::screenPixels(Window w, int width, int height) const {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy_, w, root(), 0, 0, &rootX, &rootY, &child)) {
+        return {};
+    }
+    return pixels(root(), rootX, rootY, width, height);
+}
+
 namespace {
 
 KeyCode keyFor(Display* dpy, KeySym keysym) {
