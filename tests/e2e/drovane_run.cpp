@@ -212,9 +212,7 @@ void DrovaneRun::killServer() {
 int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight)); }
 
 std::string DrovaneRun::ownPixels() { return x_->pixels(window_, Frame::kWidth, Frame::kHeight); }
-int DrovaneRun::shownOnScreen() {
-    return holderShowing(x_->screenPixels(window_, Frame::kWidth, Frame::kHeight));
-}
+int DrovaneRun::shownOnScreen() { return holderShowing(x_->screenPixels(window_, Frame::kWidth, Frame::kHeight)); }
 
 int DrovaneRun::changeFrom(int from, Millis timeout) {
     const auto deadline = Clock::now() + timeout;

@@ -68,10 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NoticeCase{"no runtime directory", "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'",
                    true},
-        NoticeCase{"a runtime directory of someone elses",
-                   "QStandardPaths: runtime directory '/run/user/1000' is not owned by UID 0, but a directory permissions "
-                   "0700 owned by UID 1000 GID 1000",
-                   true},
+        NoticeCase{
+            "a runtime directory of someone elses",
+            "QStandardPaths: runtime directory '/run/user/1000' is not owned by UID 0, but a directory permissions "
+            "0700 owned by UID 1000 GID 1000",
+            true},
         NoticeCase{"a broken connection", "The X11 connection broke (error 1). Did the X11 server die?", false},
         NoticeCase{"the same words later in a line", "qt.qpa: QStandardPaths: something", false}),
     caseName<NoticeCase>);
