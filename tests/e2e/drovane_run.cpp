@@ -1,5 +1,6 @@
 #include "drovane_run.h"
 
+#include "frame_recorder.h"
 #include "program_under_test.h"
 #include "window_manager.h"
 #include "x_session.h"
@@ -130,10 +131,20 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings) : DrovaneRun(surroundin
 
 DrovaneRun::DrovaneRun(WindowManagerKind windowManager) : DrovaneRun(Surroundings{}, &windowManager) {}
 
-DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager) {
+DrovaneRun::DrovaneRun(FrameRecording recording) : DrovaneRun(Surroundings{}, nullptr, recording) {}
+
+DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager,
+                       FrameRecording recording) {
     framePictures();
-    server_ = std::make_unique<XvfbServer>();
+    const bool recorded = recording == FrameRecording::On;
+    // Without shared memory the pixels travel in the requests, for the recorder to read.
+    server_ = recorded ? std::make_unique<XvfbServer>(
+                             std::vector<std::string>{"-extension", "MIT-SHM", "-extension", "BIG-REQUESTS"})
+                       : std::make_unique<XvfbServer>();
     x_ = std::make_unique<XSession>(server_->display());
+    if (recorded) {
+        recorder_ = std::make_unique<FrameRecorder>(server_->display());
+    }
     // Far from the window, so the program starts at its own pace.
     x_->moveToRoot(1200, 1000);
     Surroundings onDesktop = surroundings;
@@ -147,6 +158,9 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind
     window_ = x_->waitForWindow(kCaption, 20s);
     if (window_ == 0) {
         throw std::runtime_error("the program's window did not appear");
+    }
+    if (recorder_) {
+        recorder_->follow(window_);
     }
     if (!program.takesTheKeyboard) {
         x_->focus(window_);
@@ -191,6 +205,16 @@ unsigned long DrovaneRun::atom(const char* name) const { return x_->atom(name); 
 bool DrovaneRun::windowGone(Millis timeout) const { return x_->waitForNoWindow(kCaption, timeout); }
 
 bool DrovaneRun::hasFocus(Millis timeout) const { return x_->waitForFocus(window_, timeout); }
+
+std::size_t DrovaneRun::recordedCount() const { return recorder_ ? recorder_->count() : 0; }
+
+std::vector<int> DrovaneRun::recordedHolders(std::size_t from, std::size_t count, Millis timeout) const {
+    return recorder_ ? recorder_->holdersFrom(from, count, timeout) : std::vector<int>{};
+}
+
+std::size_t DrovaneRun::unreadableRequests() const { return recorder_ ? recorder_->unreadableRequests() : 0; }
+
+std::size_t DrovaneRun::lostRequests() const { return recorder_ ? recorder_->lostRequests() : 0; }
 
 void DrovaneRun::tap(KeySymbol keysym) { x_->tapKey(keysym); }
 void DrovaneRun::pointAt(int x, int y) { x_->moveTo(window_, x, y); }

@@ -42,7 +42,7 @@ class Scrubbing : public testing::TestWithParam<ScrubCase> {};
 
 TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     const ScrubCase& c = GetParam();
-    DrovaneRun run;
+    DrovaneRun run(FrameRecording::On);
     ASSERT_TRUE(run.paceAt(60, 100));
     if (c.run != 0) {
         run.tap(c.run);
@@ -71,23 +71,23 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
         holder = next;
     }
 
+    // The frames the program sends, not the screen's samples: a sampler or
+    // a server held up on a busy machine may miss a frame that was sent.
+    const std::size_t reached = run.recordedCount();
+    const std::size_t lostBefore = run.lostRequests();
+    ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
     run.click();
-    // The saved run goes on from the frame reached, in its direction. A
-    // sampler held up on a busy machine misses frames, so each frame seen is
-    // a few steps on from the one before, fewer than half a turn: which way
-    // it went stays plain.
-    constexpr int kMostStepsBetweenSamples = 8;
-    const std::vector<int> resumed = run.nextHolders(holder, 3);
+    // The saved run goes on from the frame reached, one step at a time in its direction.
+    const std::vector<int> resumed = run.recordedHolders(reached, 3);
     ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
     int from = holder;
     for (const int next : resumed) {
-        bool inDirection = false;
-        for (int steps = 1; steps <= kMostStepsBetweenSamples; ++steps) {
-            inDirection = inDirection || next == stepped(from, steps * c.direction);
-        }
-        EXPECT_TRUE(inDirection) << "holder " << next << " after " << from << ", resuming from holder " << holder;
+        EXPECT_EQ(next, stepped(from, c.direction)) << "after " << from << ", resuming from holder " << holder;
         from = next;
     }
+    // A frame may hide in requests the server left out of the recording.
+    EXPECT_EQ(run.lostRequests(), lostBefore) << "the recording lost requests while the run resumed";
+    EXPECT_EQ(run.unreadableRequests(), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedRuns, Scrubbing,

@@ -21,7 +21,8 @@ namespace drovane::e2e {
 // An Xvfb on a display number it picks itself; stopped when destroyed.
 class XvfbServer {
 public:
-    XvfbServer();
+    // `options` go on Xvfb's command line, such as "-extension MIT-SHM".
+    explicit XvfbServer(const std::vector<std::string>& options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
