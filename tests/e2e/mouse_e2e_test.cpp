@@ -77,13 +77,16 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     const std::size_t lostBefore = run.lostRequests();
     ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
     run.click();
-    // The saved run goes on from the frame reached, one step at a time in its direction.
+    // The saved run goes on from the frame reached, one step at a time in its
+    // direction. Now and then the program paints the first two frames after
+    // the click as one picture (docs/desktops.md): the first frame sent may
+    // be two steps on.
     const std::vector<int> resumed = run.recordedHolders(reached, 3);
     ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
-    int from = holder;
-    for (const int next : resumed) {
-        EXPECT_EQ(next, stepped(from, c.direction)) << "after " << from << ", resuming from holder " << holder;
-        from = next;
+    EXPECT_TRUE(resumed[0] == stepped(holder, c.direction) || resumed[0] == stepped(holder, 2 * c.direction))
+        << "holder " << resumed[0] << " first, resuming from holder " << holder;
+    for (std::size_t i = 1; i < resumed.size(); ++i) {
+        EXPECT_EQ(resumed[i], stepped(resumed[i - 1], c.direction)) << "after " << resumed[i - 1];
     }
     // A frame may hide in requests the server left out of the recording.
     EXPECT_EQ(run.lostRequests(), lostBefore) << "the recording lost requests while the run resumed";
