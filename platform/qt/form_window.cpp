@@ -1,6 +1,7 @@
 #include "form_window.h"
 
 #include "drawn_title_bar.h"
+#include "focus_handover.h"
 #include "picture_surface.h"
 #include "whole_pixel_scale.h"
 #include "window_manager_hints.h"
@@ -8,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace drovane {
 namespace {
@@ -64,6 +66,8 @@ void FormWindow::fitToScreenDensity() {
 
 void FormWindow::showAndActivate() {
     WindowManagerHints::apply(*this);
+    winId(); // the native window, whose exposure starts the animation
+    windowHandle()->installEventFilter(this);
     show();
     activateWindow();
 }
@@ -75,14 +79,33 @@ bool FormWindow::event(QEvent* event) {
     return handled;
 }
 
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!started_ && watched == windowHandle() && event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] { startOnceActiveAndExposed(); });
+    return QWidget::eventFilter(watched, event);
+}
+
 void FormWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
         activated_ = true;
-        // The handler runs for the rest of the program's life: start it from
-        // the event loop rather than from inside this notification.
-        QTimer::singleShot(0, this, [this] { events_.Form_Activate(); });
+        startOnceActiveAndExposed();
     }
+}
+
+void FormWindow::startOnceActiveAndExposed() {
+    // A window manager may hand the window the focus before the window system
+    // lets it draw: a frame painted then would reach the screen only at the
+    // first event pass, a whole pause late.
+    if (started_ || !activated_ || !windowHandle() || !windowHandle()->isExposed())
+        return;
+    started_ = true;
+    // The handler runs for the rest of the program's life: start it from
+    // the event loop rather than from inside this notification.
+    QTimer::singleShot(0, this, [this] {
+        FocusHandover::await(*this);
+        events_.Form_Activate();
+    });
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -32,16 +32,19 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void fitToScreenDensity();
+    void startOnceActiveAndExposed();
 
     WindowEvents& events_;
     PictureSurface* picture1_;
     QWidget* titleBar_ = nullptr; // drawn by the window itself, or none
     bool activated_ = false;
+    bool started_ = false;
 };
 
 } // namespace drovane

@@ -50,6 +50,8 @@ void handleToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
             heldBack.push_back(held.text);
         QtWindowServices::exitWithError(ProcessSafeguards::fatalLine(message.toStdString(), heldBack));
     }
+    if (ProcessSafeguards::changesNothing(message.toStdString()))
+        return;
     if (toolkitStarting) {
         heldMessages.push_back({message.toStdString(), qFormatLogMessage(type, context, message)});
         return;
@@ -115,6 +117,13 @@ void ProcessSafeguards::openStandardDescriptors() {
 void ProcessSafeguards::keepSessionBusFromStarting() {
     if (!sessionBusAnnounced())
         ::setenv("DBUS_SESSION_BUS_ADDRESS", kNoSessionBus, 1);
+}
+
+bool ProcessSafeguards::changesNothing(const std::string& message) {
+    // Qt's notices about its runtime directory (XDG_RUNTIME_DIR not set, not
+    // the user's, wrong permissions): Qt falls back on one of its own or on
+    // none, and the program keeps nothing there.
+    return message.rfind("QStandardPaths: ", 0) == 0;
 }
 
 std::string ProcessSafeguards::fatalLine(const std::string& fatal, const std::vector<std::string>& heldBack) {

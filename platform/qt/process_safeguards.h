@@ -8,7 +8,8 @@ namespace drovane {
 // Sets the process up so that hostile surroundings end the program with one
 // line on standard error rather than a hang, an abort or something left behind:
 // closed standard descriptors, a toolkit that cannot start or gives up later,
-// and an X session without a session bus. Made before the QApplication.
+// and an X session without a session bus. The toolkit's notices that change
+// nothing for the program stay off standard error. Made before the QApplication.
 class ProcessSafeguards {
 public:
     // An address where no session bus can be: connecting fails at once.
@@ -22,6 +23,10 @@ public:
     // The toolkit is up: the messages held back while it started go out now,
     // and later ones go out as they come.
     void toolkitStarted();
+
+    // True for a toolkit message that tells of nothing the user would see
+    // or have to mend; it never reaches standard error.
+    static bool changesNothing(const std::string& message);
 
     // The line that says why the toolkit gave up, from its fatal message and
     // the messages held back while it started.

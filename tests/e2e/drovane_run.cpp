@@ -1,5 +1,6 @@
 #include "drovane_run.h"
 
+#include "frame_recorder.h"
 #include "program_under_test.h"
 #include "window_manager.h"
 #include "x_session.h"
@@ -116,6 +117,8 @@ std::vector<Sighting> HolderSampler::watch(std::size_t count, Millis timeout) co
                 seen.push_back({now, 0, Clock::now()});
             }
             ++seen.back().samples;
+        } else if (!seen.empty()) {
+            ++seen.back().unreadable;
         }
         std::this_thread::sleep_for(period);
     }
@@ -128,10 +131,20 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings) : DrovaneRun(surroundin
 
 DrovaneRun::DrovaneRun(WindowManagerKind windowManager) : DrovaneRun(Surroundings{}, &windowManager) {}
 
-DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager) {
+DrovaneRun::DrovaneRun(FrameRecording recording) : DrovaneRun(Surroundings{}, nullptr, recording) {}
+
+DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager,
+                       FrameRecording recording) {
     framePictures();
-    server_ = std::make_unique<XvfbServer>();
+    const bool recorded = recording == FrameRecording::On;
+    // Without shared memory the pixels travel in the requests, for the recorder to read.
+    server_ = recorded ? std::make_unique<XvfbServer>(
+                             std::vector<std::string>{"-extension", "MIT-SHM", "-extension", "BIG-REQUESTS"})
+                       : std::make_unique<XvfbServer>();
     x_ = std::make_unique<XSession>(server_->display());
+    if (recorded) {
+        recorder_ = std::make_unique<FrameRecorder>(server_->display());
+    }
     // Far from the window, so the program starts at its own pace.
     x_->moveToRoot(1200, 1000);
     Surroundings onDesktop = surroundings;
@@ -145,6 +158,9 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind
     window_ = x_->waitForWindow(kCaption, 20s);
     if (window_ == 0) {
         throw std::runtime_error("the program's window did not appear");
+    }
+    if (recorder_) {
+        recorder_->follow(window_);
     }
     if (!program.takesTheKeyboard) {
         x_->focus(window_);
@@ -190,6 +206,16 @@ bool DrovaneRun::windowGone(Millis timeout) const { return x_->waitForNoWindow(k
 
 bool DrovaneRun::hasFocus(Millis timeout) const { return x_->waitForFocus(window_, timeout); }
 
+std::size_t DrovaneRun::recordedCount() const { return recorder_ ? recorder_->count() : 0; }
+
+std::vector<int> DrovaneRun::recordedHolders(std::size_t from, std::size_t count, Millis timeout) const {
+    return recorder_ ? recorder_->holdersFrom(from, count, timeout) : std::vector<int>{};
+}
+
+std::size_t DrovaneRun::unreadableRequests() const { return recorder_ ? recorder_->unreadableRequests() : 0; }
+
+std::size_t DrovaneRun::lostRequests() const { return recorder_ ? recorder_->lostRequests() : 0; }
+
 void DrovaneRun::tap(KeySymbol keysym) { x_->tapKey(keysym); }
 void DrovaneRun::pointAt(int x, int y) { x_->moveTo(window_, x, y); }
 void DrovaneRun::click() { x_->click(); }
@@ -208,6 +234,9 @@ void DrovaneRun::killServer() {
 }
 
 int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight)); }
+
+std::string DrovaneRun::ownPixels() { return x_->pixels(window_, Frame::kWidth, Frame::kHeight); }
+int DrovaneRun::shownOnScreen() { return holderShowing(x_->screenPixels(window_, Frame::kWidth, Frame::kHeight)); }
 
 int DrovaneRun::changeFrom(int from, Millis timeout) {
     const auto deadline = Clock::now() + timeout;
@@ -245,6 +274,10 @@ std::vector<int> DrovaneRun::nextHolders(int from, std::size_t count, Millis tim
 }
 
 std::vector<Sighting> DrovaneRun::watch(std::size_t count, Millis timeout) { return sampler().watch(count, timeout); }
+
+std::vector<Sighting> DrovaneRun::watchScreen(std::size_t count, Millis timeout) {
+    return HolderSampler{[this] { return shownOnScreen(); }, kSamplePeriod}.watch(count, timeout);
+}
 
 HolderSampler DrovaneRun::sampler() {
     return {[this] { return shown(); }, kSamplePeriod};

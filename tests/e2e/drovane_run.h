@@ -22,6 +22,7 @@ class XvfbServer;
 class XSession;
 class ChildProcess;
 class WindowManager;
+class FrameRecorder;
 enum class WindowManagerKind;
 
 using WindowId = unsigned long;
@@ -48,11 +49,13 @@ int stepped(int holder, int positions);
 // The holder at the same position in the other set.
 int otherSet(int holder);
 
-// One holder seen in consecutive samples (unreadable samples skipped).
+// One holder seen in consecutive samples (unreadable samples skipped, and
+// counted: those that showed no frame after it, before the next holder).
 struct Sighting {
     int holder = 0;
     int samples = 0;
     Clock::time_point first;
+    int unreadable = 0;
 };
 
 // The holder on screen, sampled every `period`: how a run follows its frames.
@@ -65,6 +68,10 @@ struct HolderSampler {
     // Consecutive sightings until `count` different holders were seen.
     std::vector<Sighting> watch(std::size_t count, Millis timeout) const;
 };
+
+// Whether a run also records each frame the program sends to the server
+// (FrameRecorder), on a server without MIT-SHM.
+enum class FrameRecording { Off, On };
 
 struct WindowFacts {
     int width = 0;
@@ -98,6 +105,7 @@ public:
     explicit DrovaneRun(const Surroundings& surroundings);
     // The same under a window manager, which starts before the program.
     explicit DrovaneRun(WindowManagerKind windowManager);
+    explicit DrovaneRun(FrameRecording recording);
     ~DrovaneRun();
     DrovaneRun(const DrovaneRun&) = delete;
     DrovaneRun& operator=(const DrovaneRun&) = delete;
@@ -129,6 +137,22 @@ public:
     std::vector<int> nextHolders(int from, std::size_t count, Millis timeout = kPatience);
     // Consecutive sightings until `count` different holders were seen.
     std::vector<Sighting> watch(std::size_t count, Millis timeout);
+    // The holder the screen shows where the window is: what a compositing
+    // window manager draws of it, which may lag behind its own pixels.
+    int shownOnScreen();
+    std::string ownPixels();
+    // Consecutive sightings on the screen, as watch() takes them from the window.
+    std::vector<Sighting> watchScreen(std::size_t count, Millis timeout);
+
+    // --- the frames sent, with FrameRecording::On
+    // How many different holders were sent so far, one after another.
+    std::size_t recordedCount() const;
+    // The holders sent from index `from` on, once `count` of them were (fewer on timeout).
+    std::vector<int> recordedHolders(std::size_t from, std::size_t count, Millis timeout = kPatience) const;
+    // Image requests the recorder could not read: then it may miss frames.
+    std::size_t unreadableRequests() const;
+    // Gaps in the recording, after which the recorder read the pixels back.
+    std::size_t lostRequests() const;
 
     // --- input
     void tap(KeySymbol keysym);
@@ -155,11 +179,13 @@ public:
     void killServer();
 
 private:
-    DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager);
+    DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager,
+               FrameRecording recording = FrameRecording::Off);
     HolderSampler sampler();
 
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XSession> x_;
+    std::unique_ptr<FrameRecorder> recorder_;
     std::unique_ptr<WindowManager> windowManager_;
     std::unique_ptr<ChildProcess> process_;
     WindowId window_ = 0;

@@ -42,7 +42,7 @@ class Scrubbing : public testing::TestWithParam<ScrubCase> {};
 
 TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     const ScrubCase& c = GetParam();
-    DrovaneRun run;
+    DrovaneRun run(FrameRecording::On);
     ASSERT_TRUE(run.paceAt(60, 100));
     if (c.run != 0) {
         run.tap(c.run);
@@ -71,23 +71,26 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
         holder = next;
     }
 
+    // The frames the program sends, not the screen's samples: a sampler or
+    // a server held up on a busy machine may miss a frame that was sent.
+    const std::size_t reached = run.recordedCount();
+    const std::size_t lostBefore = run.lostRequests();
+    ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
     run.click();
-    // The saved run goes on from the frame reached, in its direction. A
-    // sampler held up on a busy machine misses frames, so each frame seen is
-    // a few steps on from the one before, fewer than half a turn: which way
-    // it went stays plain.
-    constexpr int kMostStepsBetweenSamples = 8;
-    const std::vector<int> resumed = run.nextHolders(holder, 3);
+    // The saved run goes on from the frame reached, one step at a time in its
+    // direction. Now and then the program paints the first two frames after
+    // the click as one picture (docs/desktops.md): the first frame sent may
+    // be two steps on.
+    const std::vector<int> resumed = run.recordedHolders(reached, 3);
     ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
-    int from = holder;
-    for (const int next : resumed) {
-        bool inDirection = false;
-        for (int steps = 1; steps <= kMostStepsBetweenSamples; ++steps) {
-            inDirection = inDirection || next == stepped(from, steps * c.direction);
-        }
-        EXPECT_TRUE(inDirection) << "holder " << next << " after " << from << ", resuming from holder " << holder;
-        from = next;
+    EXPECT_TRUE(resumed[0] == stepped(holder, c.direction) || resumed[0] == stepped(holder, 2 * c.direction))
+        << "holder " << resumed[0] << " first, resuming from holder " << holder;
+    for (std::size_t i = 1; i < resumed.size(); ++i) {
+        EXPECT_EQ(resumed[i], stepped(resumed[i - 1], c.direction)) << "after " << resumed[i - 1];
     }
+    // A frame may hide in requests the server left out of the recording.
+    EXPECT_EQ(run.lostRequests(), lostBefore) << "the recording lost requests while the run resumed";
+    EXPECT_EQ(run.unreadableRequests(), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedRuns, Scrubbing,

@@ -96,6 +96,39 @@ INSTANTIATE_TEST_SUITE_P(AtStart, ClosedDescriptors,
                                          DescriptorCase{"all three standard descriptors", {0, 1, 2}}),
                          caseName<DescriptorCase>);
 
+struct QuietCase {
+    const char* what;
+    bool runtimeDirectory; // else XDG_RUNTIME_DIR is not set
+    DROVANE_E2E_PRINTS_WHAT(QuietCase)
+};
+
+class NothingOnStandardError : public testing::TestWithParam<QuietCase> {};
+
+// Such as from an ssh login or a root shell: the toolkit's notices about its
+// runtime directory change nothing and stay off standard error.
+TEST_P(NothingOnStandardError, FromStartToEscape) {
+    const TempDir dir;
+    Surroundings surroundings;
+    surroundings.captureStandardError = true;
+    if (GetParam().runtimeDirectory) {
+        // Open to everyone, which Qt finds fault with.
+        fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        surroundings.set = {{"XDG_RUNTIME_DIR", dir.path().string()}};
+    } else {
+        surroundings.unset = {"XDG_RUNTIME_DIR"};
+    }
+    DrovaneRun run(surroundings);
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    run.tap(XK_Escape);
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+    EXPECT_EQ(run.standardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(RuntimeDirectory, NothingOnStandardError,
+                         testing::Values(QuietCase{"not set", false}, QuietCase{"open to everyone", true}),
+                         caseName<QuietCase>);
+
 TEST(NoDisplay, DisplayNotSetEndsWithOneLineAndStatusOne) {
     Surroundings surroundings;
     surroundings.unset = {"DISPLAY"};

@@ -21,6 +21,7 @@ std::vector<std::string> commandOf(WindowManagerKind kind) {
     case WindowManagerKind::Xfwm4:
         return {"xfwm4"};
     case WindowManagerKind::KWin:
+    case WindowManagerKind::KWinCompositing:
         return {"kwin_x11"};
     case WindowManagerKind::Mutter:
         return {"mutter", "--x11"};
@@ -56,6 +57,9 @@ WindowManager::WindowManager(WindowManagerKind kind, const XSession& x, const st
         // KWin's shortcuts come from KDE's global shortcut service, which the
         // session bus starts; the first shortcut it sees after it grabbed the
         // keys is lost. Wait for it, then spend that one on an empty desktop.
+        // (A compositing KWin, slower on a busy machine, may take it for the
+        // program's window once that is up: the tests that use it need no
+        // shortcuts.)
         while (bus_.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
                          {"string:org.kde.kglobalaccel"})
                    .find("boolean true") == std::string::npos) {

@@ -18,7 +18,10 @@ namespace drovane::e2e {
 class ChildProcess;
 class XSession;
 
-enum class WindowManagerKind { Openbox, Xfwm4, KWin, Mutter };
+// KWin without compositing, which spares the processor here, or compositing,
+// as KDE Plasma runs it: then it draws the screen itself, on the processor
+// under Xvfb.
+enum class WindowManagerKind { Openbox, Xfwm4, KWin, KWinCompositing, Mutter };
 
 class WindowManager {
 public:

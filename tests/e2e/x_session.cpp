@@ -87,7 +87,7 @@ bool socketAcceptsConnections(const std::string& path) {
 
 // --- XvfbServer ---------------------------------------------------------
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::vector<std::string>& options) {
     int fds[2];
     if (::pipe(fds) != 0) {
         fail("pipe");
@@ -102,8 +102,14 @@ XvfbServer::XvfbServer() {
         ::dup2(quiet, STDOUT_FILENO);
         ::dup2(quiet, STDERR_FILENO);
         const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
+        std::vector<std::string> line = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        line.insert(line.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& word : line) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        ::execvp("Xvfb", argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -390,6 +396,16 @@ std::string XSession::pixels(Window w, int x0, int y0, int width, int height) co
     }
     XDestroyImage(image);
     return out;
+}
+
+std::string XSession::screenPixels(Window w, int width, int height) const {
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy_, w, root(), 0, 0, &rootX, &rootY, &child)) {
+        return {};
+    }
+    return pixels(root(), rootX, rootY, width, height);
 }
 
 namespace {

@@ -21,7 +21,8 @@ namespace drovane::e2e {
 // An Xvfb on a display number it picks itself; stopped when destroyed.
 class XvfbServer {
 public:
-    XvfbServer();
+    // `options` go on Xvfb's command line, such as "-extension MIT-SHM".
+    explicit XvfbServer(const std::vector<std::string>& options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -91,6 +92,10 @@ public:
     std::string pixels(Window w, int width, int height) const;
     // The same for the area at (x, y) in the window.
     std::string pixels(Window w, int x, int y, int width, int height) const;
+    // The same for the area at the top left of `w` as the screen shows it:
+    // the root window's pixels there, which a compositing window manager
+    // draws, rather than the window's own. Empty when `w` is gone.
+    std::string screenPixels(Window w, int width, int height) const;
 
     // Input, all through XTest. `keysym` gets Shift when its key needs it.
     void tapKey(KeySym keysym) const;

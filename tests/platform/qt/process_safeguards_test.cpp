@@ -50,6 +50,45 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"a failure once running", "The X11 connection broke\nsecond line", {}, "The X11 connection broke"}),
     caseName<FatalCase>);
 
+struct NoticeCase {
+    const char* what;
+    std::string message;
+    bool changesNothing;
+    friend void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ToolkitNotice : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(ToolkitNotice, IsKeptOffStandardErrorOnlyWhenItChangesNothing) {
+    EXPECT_EQ(ProcessSafeguards::changesNothing(GetParam().message), GetParam().changesNothing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolkitNotice,
+    testing::Values(
+        NoticeCase{"no runtime directory", "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'",
+                   true},
+        NoticeCase{
+            "a runtime directory of someone elses",
+            "QStandardPaths: runtime directory '/run/user/1000' is not owned by UID 0, but a directory permissions "
+            "0700 owned by UID 1000 GID 1000",
+            true},
+        NoticeCase{"a broken connection", "The X11 connection broke (error 1). Did the X11 server die?", false},
+        NoticeCase{"the same words later in a line", "qt.qpa: QStandardPaths: something", false}),
+    caseName<NoticeCase>);
+
+TEST(ProcessSafeguardsDeath, NoticesThatChangeNothingAreNotWrittenStartingOrRunning) {
+    EXPECT_EXIT(
+        {
+            ProcessSafeguards safeguards;
+            qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
+            safeguards.toolkitStarted();
+            qWarning("QStandardPaths: wrong permissions on runtime directory /tmp/x, 0755 instead of 0700");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^$");
+}
+
 TEST(ProcessSafeguardsDeath, AToolkitFatalMessageIsOneLineAndStatusOneNotAnAbort) {
     EXPECT_EXIT(
         {
