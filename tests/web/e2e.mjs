@@ -451,8 +451,7 @@ addTouchCases({
   test,
   table,
   assertEnded,
-  leftOut: { touch: kNoPhoneInWebKit, doubleTap: kNoDoubleTapInFirefox, devTools: kChromiumOnly,
-             desktop: kNoPhoneInWebKit },
+  leftOut: { touch: kNoPhoneInWebKit, doubleTap: kNoDoubleTapInFirefox, devTools: kChromiumOnly },
 });
 
 // --- The page as an installable app that works offline

@@ -108,7 +108,7 @@ async function accessible(run) {
 
 // `leftOut`, the engines each kind of case is left out of with the reason:
 // `touch` for taps and drags, `doubleTap` where one must end the program,
-// `devTools` for the accessibility tree, `desktop` for the page without touch.
+// `devTools` for the accessibility tree.
 export function addTouchCases({ test, table, assertEnded, leftOut }) {
   // At the default pace of a frame a second, as the keys' table: the frames
   // that follow holder `from` when the press comes while it is shown.
@@ -245,10 +245,11 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
   test('Touch.ADesktopPageHasNoButtons', async (open) => {
     const run = await open();
     assert.ok(await run.changeFrom(0), 'no frame came');
+    // WebKit's innerText ends the line with two line breaks.
     const page = await run.evaluate(() => ({
       shown: getComputedStyle(document.getElementById('controls')).display,
-      line: document.getElementById('line').innerText }));
+      line: document.getElementById('line').innerText.trimEnd() }));
     assert.deepEqual(page, { shown: 'none', line: kKeysLine });
-  }, leftOut.desktop);
+  });
 
 }
