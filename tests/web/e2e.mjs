@@ -33,7 +33,19 @@ const kSlowLooksInWebKit = {
   webkit: 'a WebKitWebDriver screenshot takes up to a second on a busy machine, too slow to follow frames a second apart',
 };
 const kNoZoomInWebKit = { webkit: 'the ratio is the X display\'s GDK_SCALE, fixed when MiniBrowser starts' };
-// A phone's viewport, its touch screen and a service worker's DevTools view.
+// A phone's page: WebKitGTK has no setting that makes it a coarse pointer
+// without hover, and its WebDriver's touch actions are a mouse's.
+const kNoPhoneInWebKit = {
+  webkit: 'WebKitWebDriver performs touch actions as mouse events, and WebKitGTK has no setting that makes the page ' +
+          'a coarse-pointer device without hover',
+};
+// A double tap, from which Firefox makes two clicks and no double-click.
+const kNoDoubleTapInFirefox = {
+  firefox: 'Firefox makes a click of each tap of WebDriver BiDi touch actions (detail 1), even of two in one ' +
+           'action sequence, and never a double-click, which the double tap must give',
+  ...kNoPhoneInWebKit,
+};
+// A service worker's and the accessibility tree's DevTools view.
 const kDevToolsOnly = 'it needs the DevTools protocol, which only Chromium\'s automation speaks';
 const kChromiumOnly = { firefox: kDevToolsOnly, webkit: kDevToolsOnly };
 const kNoPuppeteerInWebKit = { webkit: 'it reloads the page through puppeteer, which drives Chromium and Firefox only' };
@@ -70,6 +82,10 @@ test('Page.ThePictureIsAnAccessibleImage', async (open) => {
   for (const said of ['Plus or comma', 'minus', 'Slash', 'Space', 'mouse', 'Escape or a double-click']) {
     assert.ok(description.includes(said), `the description leaves out "${said}": ${description}`);
   }
+  // The touch screen's buttons and its description are no part of a desktop page.
+  assert.ok(!description.includes('tap'), description);
+  const buttons = nodes.filter((node) => !node.ignored && node.role?.value === 'button');
+  assert.deepEqual(buttons.map((node) => node.name?.value), []);
 }, { firefox: 'the accessibility tree is read through the DevTools protocol', webkit: 'the accessibility tree is read through the DevTools protocol' });
 
 // --- Start-up and pace
@@ -432,9 +448,10 @@ test('Failure.ABrowserWithoutWebAssemblyIsTold', async (open) => {
 // --- A phone's touch screen and its buttons
 
 addTouchCases({
-  test: (name, body) => test(name, body, kChromiumOnly),
-  table: (name, rows, body) => table(name, rows, body, kChromiumOnly),
+  test,
+  table,
   assertEnded,
+  leftOut: { touch: kNoPhoneInWebKit, doubleTap: kNoDoubleTapInFirefox, devTools: kChromiumOnly },
 });
 
 // --- The page as an installable app that works offline

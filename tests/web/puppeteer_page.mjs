@@ -32,15 +32,19 @@ export async function launchChromium(args = []) {
 }
 
 // The system's Firefox ESR, headless (no X display), with a fresh profile.
-// The device pixel ratio is a preference read at start-up.
-export async function launchFirefox(ratio = 1) {
+// The device pixel ratio is a preference read at start-up, and so are the
+// pointers the page's media queries see: with `finger`, a coarse pointer
+// without hover only, as on a phone or tablet.
+export async function launchFirefox(ratio = 1, { finger = false } = {}) {
+  const kCoarse = 1;
+  const pointers = finger ? { 'ui.primaryPointerCapabilities': kCoarse, 'ui.allPointerCapabilities': kCoarse } : {};
   const profile = mkdtempSync(join(tmpdir(), 'drovane-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: kFirefox,
     headless: true,
     userDataDir: profile,
-    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio) },
+    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers },
   });
   return {
     browser,
@@ -56,10 +60,11 @@ export class PuppeteerPage {
   // exceptions go to `consoleErrors`. `mobile`: the page as a phone's or
   // tablet's browser shows it (no hover, a coarse pointer); `screenRatio`:
   // Chromium's screen at that ratio (an emulated fractional `ratio` on a
-  // screen at 1 puts the page between device pixels).
+  // screen at 1 puts the page between device pixels). Firefox takes a touch
+  // screen as Chromium's emulation does: the page's pointer is then a finger.
   static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad }) {
     const launched = engine === 'firefox'
-      ? await launchFirefox(ratio)
+      ? await launchFirefox(ratio, { finger: touch || mobile })
       : await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
     const driver = await PuppeteerPage.inBrowser(engine, launched, { address, ratio, width, height, touch, mobile,
                                                                       beforeLoad });
