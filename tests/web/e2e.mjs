@@ -39,12 +39,6 @@ const kNoPhoneInWebKit = {
   webkit: 'WebKitWebDriver performs touch actions as mouse events, and WebKitGTK has no setting that makes the page ' +
           'a coarse-pointer device without hover',
 };
-// A double tap, from which Firefox makes two clicks and no double-click.
-const kNoDoubleTapInFirefox = {
-  firefox: 'Firefox makes a click of each tap of WebDriver BiDi touch actions (detail 1), even of two in one ' +
-           'action sequence, and never a double-click, which the double tap must give',
-  ...kNoPhoneInWebKit,
-};
 // A service worker's and the accessibility tree's DevTools view.
 const kDevToolsOnly = 'it needs the DevTools protocol, which only Chromium\'s automation speaks';
 const kChromiumOnly = { firefox: kDevToolsOnly, webkit: kDevToolsOnly };
@@ -451,7 +445,7 @@ addTouchCases({
   test,
   table,
   assertEnded,
-  leftOut: { touch: kNoPhoneInWebKit, doubleTap: kNoDoubleTapInFirefox, devTools: kChromiumOnly },
+  leftOut: { touch: kNoPhoneInWebKit, devTools: kChromiumOnly },
 });
 
 // --- The page as an installable app that works offline

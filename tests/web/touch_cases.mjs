@@ -107,8 +107,7 @@ async function accessible(run) {
 }
 
 // `leftOut`, the engines each kind of case is left out of with the reason:
-// `touch` for taps and drags, `doubleTap` where one must end the program,
-// `devTools` for the accessibility tree.
+// `touch` for taps and drags, `devTools` for the accessibility tree.
 export function addTouchCases({ test, table, assertEnded, leftOut }) {
   // At the default pace of a frame a second, as the keys' table: the frames
   // that follow holder `from` when the press comes while it is shown.
@@ -189,7 +188,7 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     assert.deepEqual(disabled, [true, true, true, true, true]);
     await press(run, 'Run forwards');
     assert.deepEqual(run.consoleErrors, []);
-  }, leftOut.doubleTap);
+  }, leftOut.touch);
 
   table('Touch.ThePageFitsThePhonesScreen', kPhones, async (open, ...phone) => {
     const { wholeScale } = await import('./page_run.mjs');

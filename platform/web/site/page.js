@@ -148,9 +148,25 @@
   }
 
   // As on the desktop, a double-click gives Click for its first press and
-  // DblClick for its second.
+  // DblClick for its second. Firefox makes two single clicks of a double tap
+  // and no double-click: there a tap soon after one near it is the second.
+  const kDoubleTapMs = 500;
+  const kDoubleTapSlop = 24; // CSS pixels
+  let pointerType = 'mouse';
+  let lastTap = null;
+  picture.addEventListener('pointerdown', (event) => { pointerType = event.pointerType; });
+  function isSecondTap(event) {
+    const tap = { at: event.timeStamp, x: event.clientX, y: event.clientY };
+    const first = lastTap;
+    lastTap = pointerType === 'touch' ? tap : null;
+    if (!first || !lastTap) return false;
+    lastTap = null;
+    return tap.at - first.at <= kDoubleTapMs &&
+           Math.abs(tap.x - first.x) <= kDoubleTapSlop && Math.abs(tap.y - first.y) <= kDoubleTapSlop;
+  }
   picture.addEventListener('click', (event) => {
-    if (event.button === 0 && event.detail !== 2) send({ type: 'click' });
+    if (event.button !== 0 || event.detail === 2) return;
+    send({ type: isSecondTap(event) ? 'dblclick' : 'click' });
   });
   picture.addEventListener('dblclick', (event) => {
     if (event.button === 0) send({ type: 'dblclick' });
