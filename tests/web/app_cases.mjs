@@ -75,6 +75,12 @@ function builtFiles(site) {
   };
 }
 
+// What the service worker of the built site may fetch once the page is up:
+// itself, and each file of the site once, to keep them.
+export function filesTheServiceWorkerFetches() {
+  return ['service_worker.js', ...builtFiles(kSite).files];
+}
+
 // A new build of `site`, as the build makes one: `change` applied to its
 // files, then the service worker written again for them.
 function rebuild(site, change) {

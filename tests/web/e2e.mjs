@@ -11,7 +11,7 @@
 //                                exit status 0 when all pass
 import assert from 'node:assert/strict';
 
-import { addAppCases } from './app_cases.mjs';
+import { addAppCases, filesTheServiceWorkerFetches } from './app_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
 import { kEngines } from './page_run.mjs';
 import { addTouchCases } from './touch_cases.mjs';
@@ -99,9 +99,13 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
   assert.ok(took > 1500 && took < 30000, `three frames took ${took} ms`);
 
   // Loaded once, the page asks for nothing more, stores nothing and reports
-  // nothing wrong, under its strict Content-Security-Policy.
+  // nothing wrong, under its strict Content-Security-Policy; only its service
+  // worker fetches the site's files once more, each once, to keep them.
   const loaded = seen[0].first;
-  assert.deepEqual(run.requests.filter((r) => r.at > loaded).map((r) => r.url), []);
+  const later = run.requests.filter((r) => r.at > loaded).map((r) => r.url.replace(/^\//, ''));
+  const keptFiles = filesTheServiceWorkerFetches();
+  assert.deepEqual(later.filter((file) => !keptFiles.includes(file)), []);
+  assert.equal(new Set(later).size, later.length, `fetched more than once: ${later}`);
   assertNoConsoleErrors(run);
   const kept = await run.evaluate(async () => ({
     cookies: document.cookie, local: localStorage.length, session: sessionStorage.length,
