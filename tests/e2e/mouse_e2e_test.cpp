@@ -45,11 +45,21 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     DrovaneRun run(FrameRecording::On);
     ASSERT_TRUE(run.paceAt(60, 100));
     if (c.run != 0) {
+        // The click must come after the program took the key. Changes on the
+        // screen do not show that (the start run is under way), and a click in
+        // the same event pass as the key would save the run key itself, whose
+        // first step, again when the run resumes, is two frames. That step,
+        // sent in the key's direction, shows the key was taken.
+        ASSERT_GT(run.recordedCount(), 0U);
+        std::size_t at = run.recordedCount() - 1;
         run.tap(c.run);
-        // Two changes: the run is under way before the click.
-        const int running = run.changeFrom(run.shown());
-        ASSERT_NE(running, 0);
-        ASSERT_NE(run.changeFrom(running), 0);
+        bool taken = false;
+        for (int frames = 0; frames < 40 && !taken; ++frames, ++at) {
+            const std::vector<int> pair = run.recordedHolders(at, 2);
+            ASSERT_EQ(pair.size(), 2U) << "the run stopped before the key was taken";
+            taken = pair[1] == stepped(pair[0], 2 * c.direction);
+        }
+        ASSERT_TRUE(taken) << "no first step of the new run was sent";
     }
     run.click();
     // The first movement stops the run.
@@ -78,15 +88,13 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
     run.click();
     // The saved run goes on from the frame reached, one step at a time in its
-    // direction. Now and then the program paints the first two frames after
-    // the click as one picture (docs/desktops.md): the first frame sent may
-    // be two steps on.
+    // direction, each frame sent on its own.
     const std::vector<int> resumed = run.recordedHolders(reached, 3);
     ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
-    EXPECT_TRUE(resumed[0] == stepped(holder, c.direction) || resumed[0] == stepped(holder, 2 * c.direction))
-        << "holder " << resumed[0] << " first, resuming from holder " << holder;
-    for (std::size_t i = 1; i < resumed.size(); ++i) {
-        EXPECT_EQ(resumed[i], stepped(resumed[i - 1], c.direction)) << "after " << resumed[i - 1];
+    int previous = holder;
+    for (const int next : resumed) {
+        EXPECT_EQ(next, stepped(previous, c.direction)) << "after " << previous;
+        previous = next;
     }
     // A frame may hide in requests the server left out of the recording.
     EXPECT_EQ(run.lostRequests(), lostBefore) << "the recording lost requests while the run resumed";
