@@ -40,26 +40,39 @@ struct ScrubCase {
 
 class Scrubbing : public testing::TestWithParam<ScrubCase> {};
 
+// Types a run key against the run under way and waits until the program took
+// it. Changes on the screen do not show that, and a click in the same event
+// pass as the key would save the run key itself, whose first step, again when
+// the run resumes, is two frames. That step shows the key was taken; turning
+// the run keeps it apart from a request the recorder lost, which joins two
+// frames only in the direction the run went.
+testing::AssertionResult turnRun(DrovaneRun& run, KeySymbol key, int direction) {
+    if (run.recordedCount() == 0)
+        return testing::AssertionFailure() << "nothing was recorded before the key";
+    std::size_t at = run.recordedCount() - 1;
+    run.tap(key);
+    // On a busy machine the key may come many frames late.
+    const auto giveUp = Clock::now() + kPatience;
+    while (Clock::now() < giveUp) {
+        const std::vector<int> pair = run.recordedHolders(at++, 2);
+        if (pair.size() != 2)
+            return testing::AssertionFailure() << "the run stopped before the key was taken";
+        if (pair[1] == stepped(pair[0], 2 * direction))
+            return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no first step of the turned run was sent";
+}
+
 TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     const ScrubCase& c = GetParam();
     DrovaneRun run(FrameRecording::On);
     ASSERT_TRUE(run.paceAt(60, 100));
     if (c.run != 0) {
-        // The click must come after the program took the key. Changes on the
-        // screen do not show that (the start run is under way), and a click in
-        // the same event pass as the key would save the run key itself, whose
-        // first step, again when the run resumes, is two frames. That step,
-        // sent in the key's direction, shows the key was taken.
-        ASSERT_GT(run.recordedCount(), 0U);
-        std::size_t at = run.recordedCount() - 1;
-        run.tap(c.run);
-        bool taken = false;
-        for (int frames = 0; frames < 40 && !taken; ++frames, ++at) {
-            const std::vector<int> pair = run.recordedHolders(at, 2);
-            ASSERT_EQ(pair.size(), 2U) << "the run stopped before the key was taken";
-            taken = pair[1] == stepped(pair[0], 2 * c.direction);
+        // The click must come after the program took the key (see turnRun).
+        if (c.direction == 1) { // the start run goes forwards already
+            ASSERT_TRUE(turnRun(run, XK_minus, -1));
         }
-        ASSERT_TRUE(taken) << "no first step of the new run was sent";
+        ASSERT_TRUE(turnRun(run, c.run, c.direction));
     }
     run.click();
     // The first movement stops the run.
