@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace drovane::e2e {
@@ -95,22 +96,38 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     }
 
     // The frames the program sends, not the screen's samples: a sampler or
-    // a server held up on a busy machine may miss a frame that was sent.
-    const std::size_t reached = run.recordedCount();
-    const std::size_t lostBefore = run.lostRequests();
-    ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
-    run.click();
-    // The saved run goes on from the frame reached, one step at a time in its
-    // direction, each frame sent on its own.
-    const std::vector<int> resumed = run.recordedHolders(reached, 3);
-    ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
-    int previous = holder;
-    for (const int next : resumed) {
-        EXPECT_EQ(next, stepped(previous, c.direction)) << "after " << previous;
-        previous = next;
+    // a server held up on a busy machine may miss a frame that was sent. A
+    // frame may also hide in requests the server left out of the recording:
+    // then the resumed run proves nothing, and it is put aside, stopped and
+    // resumed once more.
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        const std::size_t reached = run.recordedCount();
+        const std::size_t lostBefore = run.lostRequests();
+        ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
+        run.click();
+        // The saved run goes on from the frame reached, one step at a time in
+        // its direction, each frame sent on its own.
+        const std::vector<int> resumed = run.recordedHolders(reached, 3);
+        ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
+        if (run.lostRequests() != lostBefore && attempt < kTries) {
+            // Long enough after the last click not to make a double-click of the two.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            run.click();
+            run.pointAt(60, attempt % 2 == 1 ? 130 : 110);
+            holder = run.settle();
+            ASSERT_NE(holder, 0) << "the movement did not stop the resumed run";
+            continue;
+        }
+        int previous = holder;
+        for (const int next : resumed) {
+            EXPECT_EQ(next, stepped(previous, c.direction)) << "after " << previous;
+            previous = next;
+        }
+        EXPECT_EQ(run.lostRequests(), lostBefore)
+            << "the recording lost requests while the run resumed, " << kTries << " times";
+        break;
     }
-    // A frame may hide in requests the server left out of the recording.
-    EXPECT_EQ(run.lostRequests(), lostBefore) << "the recording lost requests while the run resumed";
     EXPECT_EQ(run.unreadableRequests(), 0U);
 }
 
