@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace drovane::e2e {
@@ -40,16 +41,39 @@ struct ScrubCase {
 
 class Scrubbing : public testing::TestWithParam<ScrubCase> {};
 
+// Types a run key against the run under way and waits until the program took
+// it. Changes on the screen do not show that, and a click in the same event
+// pass as the key would save the run key itself, whose first step, again when
+// the run resumes, is two frames. That step shows the key was taken; turning
+// the run keeps it apart from a request the recorder lost, which joins two
+// frames only in the direction the run went.
+testing::AssertionResult turnRun(DrovaneRun& run, KeySymbol key, int direction) {
+    if (run.recordedCount() == 0)
+        return testing::AssertionFailure() << "nothing was recorded before the key";
+    std::size_t at = run.recordedCount() - 1;
+    run.tap(key);
+    // On a busy machine the key may come many frames late.
+    const auto giveUp = Clock::now() + kPatience;
+    while (Clock::now() < giveUp) {
+        const std::vector<int> pair = run.recordedHolders(at++, 2);
+        if (pair.size() != 2)
+            return testing::AssertionFailure() << "the run stopped before the key was taken";
+        if (pair[1] == stepped(pair[0], 2 * direction))
+            return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "no first step of the turned run was sent";
+}
+
 TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     const ScrubCase& c = GetParam();
     DrovaneRun run(FrameRecording::On);
     ASSERT_TRUE(run.paceAt(60, 100));
     if (c.run != 0) {
-        run.tap(c.run);
-        // Two changes: the run is under way before the click.
-        const int running = run.changeFrom(run.shown());
-        ASSERT_NE(running, 0);
-        ASSERT_NE(run.changeFrom(running), 0);
+        // The click must come after the program took the key (see turnRun).
+        if (c.direction == 1) { // the start run goes forwards already
+            ASSERT_TRUE(turnRun(run, XK_minus, -1));
+        }
+        ASSERT_TRUE(turnRun(run, c.run, c.direction));
     }
     run.click();
     // The first movement stops the run.
@@ -72,24 +96,38 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     }
 
     // The frames the program sends, not the screen's samples: a sampler or
-    // a server held up on a busy machine may miss a frame that was sent.
-    const std::size_t reached = run.recordedCount();
-    const std::size_t lostBefore = run.lostRequests();
-    ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
-    run.click();
-    // The saved run goes on from the frame reached, one step at a time in its
-    // direction. Now and then the program paints the first two frames after
-    // the click as one picture (docs/desktops.md): the first frame sent may
-    // be two steps on.
-    const std::vector<int> resumed = run.recordedHolders(reached, 3);
-    ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
-    EXPECT_TRUE(resumed[0] == stepped(holder, c.direction) || resumed[0] == stepped(holder, 2 * c.direction))
-        << "holder " << resumed[0] << " first, resuming from holder " << holder;
-    for (std::size_t i = 1; i < resumed.size(); ++i) {
-        EXPECT_EQ(resumed[i], stepped(resumed[i - 1], c.direction)) << "after " << resumed[i - 1];
+    // a server held up on a busy machine may miss a frame that was sent. A
+    // frame may also hide in requests the server left out of the recording:
+    // then the resumed run proves nothing, and it is put aside, stopped and
+    // resumed once more.
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        const std::size_t reached = run.recordedCount();
+        const std::size_t lostBefore = run.lostRequests();
+        ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
+        run.click();
+        // The saved run goes on from the frame reached, one step at a time in
+        // its direction, each frame sent on its own.
+        const std::vector<int> resumed = run.recordedHolders(reached, 3);
+        ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
+        if (run.lostRequests() != lostBefore && attempt < kTries) {
+            // Long enough after the last click not to make a double-click of the two.
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            run.click();
+            run.pointAt(60, attempt % 2 == 1 ? 130 : 110);
+            holder = run.settle();
+            ASSERT_NE(holder, 0) << "the movement did not stop the resumed run";
+            continue;
+        }
+        int previous = holder;
+        for (const int next : resumed) {
+            EXPECT_EQ(next, stepped(previous, c.direction)) << "after " << previous;
+            previous = next;
+        }
+        EXPECT_EQ(run.lostRequests(), lostBefore)
+            << "the recording lost requests while the run resumed, " << kTries << " times";
+        break;
     }
-    // A frame may hide in requests the server left out of the recording.
-    EXPECT_EQ(run.lostRequests(), lostBefore) << "the recording lost requests while the run resumed";
     EXPECT_EQ(run.unreadableRequests(), 0U);
 }
 
