@@ -77,6 +77,7 @@ export class PuppeteerPage {
   static async inBrowser(engine, { browser }, { address, ratio = 1, width = 520, height = 460, touch = false,
                                                mobile = false, beforeLoad }) {
     const driver = new PuppeteerPage(engine);
+    driver.touch = touch;
     driver.page = await browser.newPage();
     driver.page.on('console', (message) => {
       if (message.type() === 'error') driver.consoleErrors.push(message.text());
@@ -89,6 +90,7 @@ export class PuppeteerPage {
   }
 
   constructor(engine) {
+    this.touch = false; // a touch screen: screenshots stay within the viewport
     this.engine = engine;
     this.consoleErrors = [];
     // A screenshot of the picture takes some tens of milliseconds.
@@ -115,10 +117,10 @@ export class PuppeteerPage {
   async screenshot(box) {
     // The clip is in the document's coordinates, the box in the viewport's.
     const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
-    // Chromium's capture stays within the viewport: one beyond it changes the
-    // page's size and ratio for a moment, and an input event that comes then
-    // lands elsewhere.
-    const quick = this.engine === 'chromium' && { optimizeForSpeed: true, captureBeyondViewport: false };
+    // On a touch screen Chromium's capture stays within the viewport: one
+    // beyond it changes the page's size and ratio for a moment, and a touch
+    // event that comes then lands elsewhere.
+    const quick = this.engine === 'chromium' && { optimizeForSpeed: true, captureBeyondViewport: !this.touch };
     const png = await this.page.screenshot({ clip, ...quick });
     return decodePng(Buffer.from(png));
   }
