@@ -23,6 +23,28 @@ bool hasFocus(xcb_connection_t* connection, xcb_window_t window) {
     return focused;
 }
 
+// A window manager announces itself on the root window. Without one, the
+// program's window takes the focus itself, and there is nothing to wait for.
+bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    if (check == XCB_ATOM_NONE)
+        return false;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    const xcb_window_t root = tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(tree);
+    if (root == XCB_WINDOW_NONE)
+        return false;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool announced = property && xcb_get_property_value_length(property) == 4;
+    std::free(property);
+    return announced;
+}
+
 // Input waits for the program's own event passes.
 void handleWindowSystemEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
@@ -34,6 +56,8 @@ void FocusHandover::await(QWidget& window) {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !connection)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
+    if (!windowManagerRuns(connection, id))
+        return;
     const QDeadlineTimer deadline(kPatienceMs);
     while (!hasFocus(connection, id) && !deadline.hasExpired()) {
         handleWindowSystemEvents();

@@ -19,7 +19,8 @@ public:
 
     // Handles the window system's own events, holding back input, until the
     // X server gives `window` the focus and every event sent along with it
-    // is handled. Returns at once elsewhere than under X11.
+    // is handled. Returns at once elsewhere than under X11, and where no
+    // window manager runs.
     static void await(QWidget& window);
 };
 
