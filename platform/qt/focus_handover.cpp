@@ -45,8 +45,12 @@ bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
     return announced;
 }
 
-// Input waits for the program's own event passes.
-void handleWindowSystemEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+// Input included, as before the wait: the animation has not started, so no
+// pause is cut short, and the handlers only set the state it starts from.
+// Input held back (ExcludeUserInputEvents) waits in a queue of Qt's that the
+// event loop reads only once the X server sends something new, which for a
+// window left alone may be never: a key typed during the wait went unread.
+void handleEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 } // namespace
 
@@ -60,10 +64,10 @@ void FocusHandover::await(QWidget& window) {
         return;
     const QDeadlineTimer deadline(kPatienceMs);
     while (!hasFocus(connection, id) && !deadline.hasExpired()) {
-        handleWindowSystemEvents();
+        handleEvents();
         QThread::msleep(2);
     }
-    handleWindowSystemEvents();
+    handleEvents();
 }
 
 } // namespace drovane

@@ -17,10 +17,9 @@ public:
     // start by no more.
     static constexpr int kPatienceMs = 2000;
 
-    // Handles the window system's own events, holding back input, until the
-    // X server gives `window` the focus and every event sent along with it
-    // is handled. Returns at once elsewhere than under X11, and where no
-    // window manager runs.
+    // Handles events until the X server gives `window` the focus and every
+    // event sent along with it is handled. Returns at once elsewhere than
+    // under X11, and where no window manager runs.
     static void await(QWidget& window);
 };
 

@@ -36,6 +36,15 @@ TEST_P(StartingUnderAWindowManager, ShowsTheFirstFramesAsSoonAsTheWindowIsUp) {
     EXPECT_GE(seen.front().samples, 20);
 }
 
+// As early as a user could: while the program may still be waiting for the
+// window manager to hand over the focus.
+TEST_P(StartingUnderAWindowManager, EscapeAsSoonAsTheWindowHasTheKeyboardEndsIt) {
+    DrovaneRun run(GetParam().windowManager);
+    ASSERT_TRUE(run.hasFocus());
+    run.tap(XK_Escape);
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, StartingUnderAWindowManager,
                          testing::Values(StartCase{"mutter", WindowManagerKind::Mutter},
                                          StartCase{"xfwm4", WindowManagerKind::Xfwm4},
