@@ -1,12 +1,11 @@
 #include "focus_handover.h"
 
+#include "x11_connection.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 
@@ -26,11 +25,7 @@ bool hasFocus(xcb_connection_t* connection, xcb_window_t window) {
 // A window manager announces itself on the root window. Without one, the
 // program's window takes the focus itself, and there is nothing to wait for.
 bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
-    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr);
-    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(atom);
+    const xcb_atom_t check = X11Connection::atom(connection, "_NET_SUPPORTING_WM_CHECK", true);
     if (check == XCB_ATOM_NONE)
         return false;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
@@ -55,9 +50,8 @@ void handleEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 } // namespace
 
 void FocusHandover::await(QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !connection)
+    xcb_connection_t* connection = X11Connection::get();
+    if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
     if (!windowManagerRuns(connection, id))

@@ -1,9 +1,8 @@
 #include "window_manager_hints.h"
 
-#include <QGuiApplication>
-#include <QWidget>
+#include "x11_connection.h"
 
-#include <xcb/xcb.h>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -27,24 +26,15 @@ constexpr std::uint32_t kDecorationTitle = 1U << 3;
 constexpr std::array<std::uint32_t, 5> kMotifHints{kHintsFunctions | kHintsDecorations, kFunctionMove | kFunctionClose,
                                                    kDecorationBorder | kDecorationTitle, 0, 0};
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)),
-                                                            name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 // Qt lists _NET_WM_SYNC_REQUEST among the window's protocols and gives it a
 // counter; a window manager that uses them (KWin) keeps a new window off the
 // screen until the counter moves, which Qt does only in an event pass, a whole
 // pause after the first frame. The window's size never changes, so the
 // protocol, made to keep a resize and its repaint together, brings nothing.
 void leaveSyncProtocol(xcb_connection_t* connection, xcb_window_t window) {
-    const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
-    const xcb_atom_t syncRequest = internAtom(connection, "_NET_WM_SYNC_REQUEST");
-    const xcb_atom_t counter = internAtom(connection, "_NET_WM_SYNC_REQUEST_COUNTER");
+    const xcb_atom_t protocols = X11Connection::atom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t syncRequest = X11Connection::atom(connection, "_NET_WM_SYNC_REQUEST");
+    const xcb_atom_t counter = X11Connection::atom(connection, "_NET_WM_SYNC_REQUEST_COUNTER");
     if (protocols == XCB_ATOM_NONE || syncRequest == XCB_ATOM_NONE || counter == XCB_ATOM_NONE)
         return;
     const xcb_get_property_cookie_t cookie = xcb_get_property(connection, 0, window, protocols, XCB_ATOM_ATOM, 0, 32);
@@ -66,12 +56,10 @@ void leaveSyncProtocol(xcb_connection_t* connection, xcb_window_t window) {
 } // namespace
 
 void WindowManagerHints::apply(QWidget& window) {
-    // Other platforms may answer for X11 too (offscreen does) without a connection.
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !connection)
+    xcb_connection_t* connection = X11Connection::get();
+    if (!connection)
         return;
-    const xcb_atom_t motifHints = internAtom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motifHints = X11Connection::atom(connection, "_MOTIF_WM_HINTS");
     if (motifHints == XCB_ATOM_NONE)
         return;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), motifHints,

@@ -2,7 +2,7 @@
 // X11: its first frames reach the screen, which the window manager draws.
 #include "drovane_run.h"
 #include "e2e_cases.h"
-#include "window_manager.h"
+#include "window_manager_case.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,7 @@
 namespace drovane::e2e {
 namespace {
 
-struct StartCase {
-    const char* what;
-    WindowManagerKind windowManager;
-    DROVANE_E2E_PRINTS_WHAT(StartCase)
-};
-
-class StartingUnderACompositingWindowManager : public testing::TestWithParam<StartCase> {};
+class StartingUnderACompositingWindowManager : public testing::TestWithParam<WindowManagerCase> {};
 
 // What the screen showed of the start run's first frames, as far as it falls
 // short: frame 2 first and the frames after it in turn, each seen in most of
@@ -67,9 +61,9 @@ TEST_P(StartingUnderACompositingWindowManager, PutsEachOfTheFirstFramesOnTheScre
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, StartingUnderACompositingWindowManager,
-                         testing::Values(StartCase{"kwin", WindowManagerKind::KWinCompositing},
-                                         StartCase{"mutter", WindowManagerKind::Mutter}),
-                         caseName<StartCase>);
+                         testing::Values(WindowManagerCase{"kwin", WindowManagerKind::KWinCompositing},
+                                         WindowManagerCase{"mutter", WindowManagerKind::Mutter}),
+                         caseName<WindowManagerCase>);
 
 } // namespace
 } // namespace drovane::e2e

@@ -3,7 +3,7 @@
 // (Alt+F4, a task bar's Close), none may maximise it.
 #include "drovane_run.h"
 #include "e2e_cases.h"
-#include "window_manager.h"
+#include "window_manager_case.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,7 @@
 namespace drovane::e2e {
 namespace {
 
-struct StartCase {
-    const char* what;
-    WindowManagerKind windowManager;
-    DROVANE_E2E_PRINTS_WHAT(StartCase)
-};
-
-class StartingUnderAWindowManager : public testing::TestWithParam<StartCase> {};
+class StartingUnderAWindowManager : public testing::TestWithParam<WindowManagerCase> {};
 
 // A window manager maps the window a while after the program shows it; what
 // the program draws before that must still reach the screen, not wait for
@@ -46,10 +40,10 @@ TEST_P(StartingUnderAWindowManager, EscapeAsSoonAsTheWindowHasTheKeyboardEndsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, StartingUnderAWindowManager,
-                         testing::Values(StartCase{"mutter", WindowManagerKind::Mutter},
-                                         StartCase{"xfwm4", WindowManagerKind::Xfwm4},
-                                         StartCase{"openbox", WindowManagerKind::Openbox}),
-                         caseName<StartCase>);
+                         testing::Values(WindowManagerCase{"mutter", WindowManagerKind::Mutter},
+                                         WindowManagerCase{"xfwm4", WindowManagerKind::Xfwm4},
+                                         WindowManagerCase{"openbox", WindowManagerKind::Openbox}),
+                         caseName<WindowManagerCase>);
 
 struct DesktopCase {
     const char* what;

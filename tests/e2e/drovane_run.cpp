@@ -235,7 +235,6 @@ void DrovaneRun::killServer() {
 
 int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth, Frame::kHeight)); }
 
-std::string DrovaneRun::ownPixels() { return x_->pixels(window_, Frame::kWidth, Frame::kHeight); }
 int DrovaneRun::shownOnScreen() { return holderShowing(x_->screenPixels(window_, Frame::kWidth, Frame::kHeight)); }
 
 int DrovaneRun::changeFrom(int from, Millis timeout) {

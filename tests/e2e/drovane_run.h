@@ -140,7 +140,6 @@ public:
     // The holder the screen shows where the window is: what a compositing
     // window manager draws of it, which may lag behind its own pixels.
     int shownOnScreen();
-    std::string ownPixels();
     // Consecutive sightings on the screen, as watch() takes them from the window.
     std::vector<Sighting> watchScreen(std::size_t count, Millis timeout);
 
