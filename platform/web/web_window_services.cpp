@@ -3,13 +3,10 @@
 #include "page_bridge.h"
 #include "user_scale.h"
 #include "web_picture.h"
-#include "whole_pixel_scale.h"
 
 #include <cstdlib>
 
 namespace drovane {
-
-WebWindowServices::WebWindowServices() : ratio_(drovane_page_ratio()) {}
 
 void WebWindowServices::activate(WindowEvents& events) {
     events_ = &events;
@@ -32,8 +29,7 @@ void WebWindowServices::paint() {
     const int bitmap = shown_->bitmap();
     if (bitmap < 0)
         fail("the browser could not make a picture");
-    const int scale = WholePixelScale::of(ratio_);
-    drovane_surface_paint(bitmap, scale, kWidth * scale, kShownHeight * scale);
+    drovane_surface_paint(bitmap, kWidth, kShownHeight);
 }
 
 void WebWindowServices::processEvents() {
@@ -62,13 +58,6 @@ void WebWindowServices::deliver(const PageEvent& event) {
         events_->Picture1_MouseMove(static_cast<std::int16_t>(event.buttons), static_cast<std::int16_t>(event.shift),
                                     UserScale::x(event.x * kWidth, kWidth),
                                     UserScale::y(event.y * kShownHeight, kHeight));
-        break;
-    case PageEvent::kRatio:
-        // A zoom or another screen: the page sizes the picture from the
-        // frame it gets, so even the same whole scale is painted again.
-        ratio_ = event.x;
-        if (shown_)
-            paint();
         break;
     default:
         break;

@@ -14,14 +14,11 @@ class WebPicture;
 class WebWindowServices : public WindowServices {
 public:
     // The picture surface in frame pixels: as wide as the main window's client
-    // area, of which the page shows the top kShownHeight of kHeight; on the
-    // screen each is WholePixelScale::of (the device pixel ratio) device
-    // pixels wide and high.
+    // area, of which the page shows the top kShownHeight of kHeight. The page
+    // scales it to the screen by whole device pixels.
     static constexpr int kWidth = 253;
     static constexpr int kHeight = 768;
     static constexpr int kShownHeight = 282;
-
-    WebWindowServices();
 
     // The page is loaded and the picture has the keyboard: raises the main
     // window's Activate event, which runs for the rest of the program's life.
@@ -36,12 +33,11 @@ public:
 
 private:
     void deliver(const PageEvent& event);
-    // Sends the page the surface with the shown picture at the present scale.
+    // Sends the page the surface with the shown picture.
     void paint();
 
     WindowEvents* events_ = nullptr;
     const WebPicture* shown_ = nullptr;
-    double ratio_;
 };
 
 } // namespace drovane

@@ -23,8 +23,13 @@ const frames = loadFrames(join(kRoot, 'frames/assets'));
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Device pixels per frame pixel at a device pixel ratio, as the page paints.
+// Device pixels per frame pixel at a device pixel ratio, as the page paints
+// with a mouse.
 export const wholeScale = (ratio) => Math.max(1, Math.floor(ratio + 0.5));
+
+// Device pixels per frame pixel of the picture as laid out: its box's width
+// in device pixels over the frame's.
+const blockOf = (box) => Math.max(1, Math.round((box.width * box.ratio) / kPictureWidth));
 
 // One frame pixel of a screenshot, 0 black, 1 white, -1 any other colour.
 function shade(shot, x, y) {
@@ -165,7 +170,7 @@ export class PageRun {
     let box = this.origin?.box ?? (await this.picture());
     let shot = await this.driver.screenshot(box);
     if (this.origin) {
-      const holder = holderAt(shot, this.origin.left, this.origin.top, wholeScale(box.ratio));
+      const holder = holderAt(shot, this.origin.left, this.origin.top, blockOf(box));
       if (holder) return holder;
       const now = await this.picture();
       if (JSON.stringify(now) !== JSON.stringify(box)) {
@@ -174,7 +179,7 @@ export class PageRun {
       }
     }
     // Where the picture starts, near one CSS pixel in from the clip's edge.
-    const scale = wholeScale(box.ratio);
+    const scale = blockOf(box);
     const near = Math.round(box.ratio);
     for (let top = near - 1; top <= near + 1; ++top) {
       for (let left = near - 1; left <= near + 1; ++left) {

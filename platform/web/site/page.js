@@ -1,8 +1,10 @@
 // The page around the program. The program runs in a Web Worker
 // (drovane.js, WebAssembly), busy counting most of the time; this side keeps
-// the page responsive: it shows the frames the worker sends, passes the
-// picture's input and the keys of the touch screen's buttons to it in order,
-// and says so in one line when the program ends or fails.
+// the page responsive: it shows the frames the worker sends at the scale that
+// fits the screen (fit.js), passes the picture's input and the keys of the
+// touch screen's buttons to it in order, holds it at its event pass while the
+// page is out of sight, and says so in one line when the program ends or
+// fails.
 'use strict';
 
 (function () {
@@ -40,10 +42,15 @@
   const program = new Worker('drovane.js');
   let running = true;
 
+  // The last frame, as the worker painted it, one device pixel a frame pixel.
+  let frame = null;
+
   function stop(text) {
     running = false;
     program.terminate();
     disableControls();
+    frame?.close();
+    frame = null;
     view.clearRect(0, 0, picture.width, picture.height);
     line.textContent = text;
   }
@@ -53,20 +60,27 @@
     stop(`The animation stopped: ${what}.`);
   }
 
-  // Each frame pixel is a block of whole device pixels: the canvas is as
-  // large as the frame in device pixels and as large in CSS pixels as that
-  // makes at the present ratio.
-  function show(frame) {
-    if (picture.width !== frame.width || picture.height !== frame.height) {
-      picture.width = frame.width;
-      picture.height = frame.height;
+  // Each frame pixel is a block of `scale` x `scale` device pixels: the canvas
+  // is as large as the frame in device pixels at that scale, and fit.js makes
+  // it as large in CSS pixels as that is at the present ratio.
+  let scale = drovaneFit();
+  function draw() {
+    if (!frame) return;
+    const width = frame.width * scale;
+    const height = frame.height * scale;
+    if (picture.width !== width || picture.height !== height) {
+      picture.width = width;
+      picture.height = height;
     }
-    picture.style.width = `${frame.width / devicePixelRatio}px`;
-    picture.style.height = `${frame.height / devicePixelRatio}px`;
-    // Resizing the canvas resets the context; the copy is pixel for pixel.
+    // Resizing the canvas resets the context; whole blocks, no smoothing.
     view.imageSmoothingEnabled = false;
-    view.drawImage(frame, 0, 0);
-    frame.close();
+    view.drawImage(frame, 0, 0, width, height);
+  }
+
+  function show(next) {
+    frame?.close();
+    frame = next;
+    draw();
   }
 
   // The site kept for use offline by its service worker (service_worker.js),
@@ -81,13 +95,32 @@
     });
   }
 
+  // Sent after every event so far: the worker takes them all in this pass.
+  let passHeld = false;
+  function pass() {
+    passHeld = false;
+    program.postMessage({ type: 'passed' });
+  }
+
+  // The worker hears of it too: a long pause that is counting waits as well.
+  document.addEventListener('visibilitychange', () => {
+    if (!running) return;
+    program.postMessage({ type: document.hidden ? 'hidden' : 'shown' });
+    if (!document.hidden && passHeld) pass();
+  });
+
   program.onmessage = (message) => {
     const data = message.data;
     if (!running) return;
     switch (data.type) {
       case 'pass':
-        // Sent after every event so far: the worker takes them all in this pass.
-        program.postMessage({ type: 'passed' });
+        // Out of sight, the program waits at its event pass until the page
+        // is shown again: no frame, no CPU.
+        if (document.hidden) {
+          passHeld = true;
+        } else {
+          pass();
+        }
         break;
       case 'frame':
         show(data.frame);
@@ -172,23 +205,27 @@
     if (event.button === 0) send({ type: 'dblclick' });
   });
 
-  // A zoom or a move to another screen changes the ratio. Browsers report it
-  // as a change of the resolution media feature, some only as a resize.
-  let ratio = devicePixelRatio;
-  function watchResolution() {
-    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', followRatio, { once: true });
+  // Turning the device, resizing the window, a zoom or a move to another
+  // screen: the page is fitted again and the last frame drawn at the new
+  // scale at once, whatever the program is doing. Browsers report a change
+  // of the ratio as a change of the resolution media feature, some only as a
+  // resize; a tablet that gains or loses a mouse changes the pointer.
+  function refit() {
+    scale = drovaneFit();
+    draw();
   }
-  function followRatio() {
-    if (devicePixelRatio === ratio) return;
-    ratio = devicePixelRatio;
-    send({ type: 'ratio', ratio });
-    watchResolution();
+  function watchResolution() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      refit();
+      watchResolution();
+    }, { once: true });
   }
   watchResolution();
-  addEventListener('resize', followRatio);
+  addEventListener('resize', refit);
+  matchMedia('(hover: none) and (pointer: coarse)').addEventListener('change', refit);
 
   picture.focus();
-  program.postMessage({ type: 'start', ratio });
+  program.postMessage({ type: 'start', hidden: document.hidden });
   code.then((module) => send({ type: 'code', module }),
             (error) => running && fail(`the program could not be loaded (${error.message || error})`));
 })();
