@@ -71,9 +71,11 @@ test-web:
 	cmake --build $(WEB_DIR)
 	ctest --test-dir $(WEB_DIR) --output-on-failure
 
-# The page's size and start-up against a floor page, in headless Chromium.
+# The page's size and start-up against a floor page, and its CPU time in view
+# and out of sight, in headless Chromium and Firefox.
 bench-web: web
 	node bench/web/page_bench.mjs $(WEB_DIR)/site
+	node bench/web/hidden_bench.mjs $(WEB_DIR)/site
 
 # The Windows program alone: build-windows/drovane.exe
 windows:

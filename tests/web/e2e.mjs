@@ -399,6 +399,46 @@ test('Page.ScrollsWhileAPauseCounts', async (open) => {
   assert.fail('in 3 pauses, the page scrolled only after the pause');
 }, kSlowLooksInWebKit);
 
+test('Page.OutOfSightTheProgramWaitsAndShownAgainGoesOnWhereItWas', async (open) => {
+  const { recordTheWorkersMessages } = await import('./page_run.mjs');
+  const run = await open({ beforeLoad: recordTheWorkersMessages });
+  assert.ok(await run.changeFrom(1), 'the loop never started');
+  // Backwards on the other set, at the default pace.
+  await run.tap('Space');
+  await run.tap('-');
+  const before = await run.settledChangeFrom(await run.shown());
+  assert.ok(before > 18, `holder ${before} is not of the other set`);
+  await run.driver.hide();
+  // Three pauses' time: a page that kept running would show three frames more.
+  await sleep(3000);
+  await run.driver.show();
+  run.origin = null;
+  const after = await run.shown();
+  // Where the page's messages could be recorded (not in WebKit: see
+  // recordTheWorkersMessages), the event passes are counted; elsewhere only
+  // the frames on the screen tell.
+  const log = (await run.evaluate(() => globalThis.drovaneMessages)) ?? [['visibility', 'hidden'], ['visibility', 'visible']];
+  const hidden = log.findIndex(([what, type]) => what === 'visibility' && type === 'hidden');
+  const shown = log.findIndex(([what, type], at) => at > hidden && what === 'visibility' && type === 'visible');
+  assert.ok(hidden >= 0 && shown > hidden, `the page was not hidden and shown again: ${JSON.stringify(log.slice(-20))}`);
+  // While hidden, no event pass: the worker's request for one, if it came,
+  // waited for the page. A frame may come only from a pass answered before.
+  const whileHidden = log.slice(hidden + 1, shown);
+  const lastFrameBefore = log.findLastIndex(([what, type], at) => at < hidden && what === 'got' && type === 'frame');
+  const passAnswered = log.findLastIndex(([what, type], at) => at < hidden && what === 'sent' && type === 'passed');
+  const frames = whileHidden.filter(([what, type]) => what === 'got' && type === 'frame').length;
+  assert.deepEqual(whileHidden.filter(([what, type]) => what === 'sent' && type === 'passed'), [],
+                   'an event pass went on while the page was hidden');
+  assert.ok(frames <= (passAnswered > lastFrameBefore ? 1 : 0), `${frames} frames came while the page was hidden`);
+  // Shown again: the frame of before (or the one its last pass brought), then
+  // on backwards on the same set, a frame a look where looks are quick.
+  assert.ok([before, stepped(before, -1)].includes(after), `holder ${before} when hidden, ${after} when shown again`);
+  const next = await run.nextHolders(after, 2);
+  const steps = [1, 2].filter((n) => run.driver.quickLooks ? n === 1 : true);
+  assert.ok(next.length === 2 && next.every((holder, i) => steps.some((n) => holder === stepped(i ? next[0] : after, -n))),
+            `after holder ${after}: ${next}`);
+});
+
 table('Density.EveryLookIsAFrameAtAWholeScale', [
   ['Ratio1', 1],
   ['Ratio1_5', 1.5],

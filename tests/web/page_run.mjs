@@ -61,6 +61,27 @@ function holderAt(shot, left, top, scale) {
   return frames.get(pixels.toString('latin1')) ?? 0;
 }
 
+// What the page and its worker say to each other, and when the page goes
+// out of sight and comes back, in order: ['sent', 'passed'], ['got',
+// 'frame'], ['visibility', 'hidden'], ['sent', 'move', x, y] ... Given to
+// PageRun.open as `beforeLoad`, so its listeners come before the page's own.
+export function recordTheWorkersMessages() {
+  const log = (globalThis.drovaneMessages = []);
+  document.addEventListener('visibilitychange', () => log.push(['visibility', document.visibilityState]));
+  const PageWorker = Worker;
+  globalThis.Worker = class extends PageWorker {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', (message) => log.push(['got', message.data.type]));
+    }
+
+    postMessage(message, ...transfer) {
+      log.push(message.type === 'move' ? ['sent', 'move', message.x, message.y] : ['sent', message.type]);
+      return super.postMessage(message, ...transfer);
+    }
+  };
+}
+
 // The engines the page is tested in, each through a driver of its own with
 // the same few calls: evaluate, screenshot, press, movePointer, click,
 // doubleClick, wheel, touchStart/touchMove/touchEnd where the engine gives

@@ -11,6 +11,11 @@ import { decodePng } from './png.mjs';
 const kChromium = process.env.DROVANE_CHROMIUM ?? '/usr/bin/chromium';
 const kFirefox = process.env.DROVANE_FIREFOX ?? '/usr/bin/firefox-esr';
 
+// The browser may still be writing to its profile as it closes.
+function removeProfile(profile) {
+  rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+}
+
 // The system's Chromium, headless, with a fresh profile that close() removes.
 // `args`: more command-line switches.
 export async function launchChromium(args = []) {
@@ -26,7 +31,7 @@ export async function launchChromium(args = []) {
     browser,
     async close() {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      removeProfile(profile);
     },
   };
 }
@@ -50,7 +55,7 @@ export async function launchFirefox(ratio = 1, { finger = false } = {}) {
     browser,
     async close() {
       await browser.close();
-      rmSync(profile, { recursive: true, force: true });
+      removeProfile(profile);
     },
   };
 }
@@ -78,6 +83,7 @@ export class PuppeteerPage {
                                                mobile = false, beforeLoad }) {
     const driver = new PuppeteerPage(engine);
     driver.touch = touch;
+    driver.mobile = mobile;
     driver.page = await browser.newPage();
     driver.page.on('console', (message) => {
       if (message.type() === 'error') driver.consoleErrors.push(message.text());
@@ -91,6 +97,7 @@ export class PuppeteerPage {
 
   constructor(engine) {
     this.touch = false; // a touch screen: screenshots stay within the viewport
+    this.mobile = false;
     this.engine = engine;
     this.consoleErrors = [];
     // A screenshot of the picture takes some tens of milliseconds.
@@ -116,7 +123,14 @@ export class PuppeteerPage {
   // DevTools-only.
   async screenshot(box) {
     // The clip is in the document's coordinates, the box in the viewport's.
-    const clip = { x: box.scrollX + box.left - 1, y: box.scrollY + box.top - 1, width: box.width + 2, height: box.height + 2 };
+    // It starts on a whole device pixel: Firefox rounds a clip that starts
+    // between two otherwise than the picture, and one column of the picture
+    // comes out doubled and another lost.
+    const ratio = box.ratio ?? 1;
+    const onDevicePixel = (at) => Math.floor((at - 1) * ratio) / ratio;
+    const x = onDevicePixel(box.scrollX + box.left);
+    const y = onDevicePixel(box.scrollY + box.top);
+    const clip = { x, y, width: box.scrollX + box.left + box.width + 1 - x, height: box.scrollY + box.top + box.height + 1 - y };
     // On a touch screen Chromium's capture stays within the viewport: one
     // beyond it changes the page's size and ratio for a moment, and a touch
     // event that comes then lands elsewhere.
@@ -169,5 +183,23 @@ export class PuppeteerPage {
   // A zoom, as the browser's window reports it: another ratio and size.
   setRatio(ratio, width, height) {
     return this.page.setViewport({ width, height, deviceScaleFactor: ratio });
+  }
+
+  // The same screen turned, or the window resized: another size, and the
+  // screen's orientation with it.
+  setViewport({ width, height, ratio }) {
+    return this.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: this.touch,
+                                   isMobile: this.mobile, isLandscape: width > height });
+  }
+
+  // Another tab in front of the page's, as when the user turns to it: the
+  // page is out of sight until show().
+  async hide() {
+    this.other ??= await this.page.browser().newPage();
+    await this.other.bringToFront();
+  }
+
+  show() {
+    return this.page.bringToFront();
   }
 }

@@ -6,14 +6,21 @@
 import assert from 'node:assert/strict';
 
 import { otherSet, stepped } from './frames.mjs';
+import { kPatience } from './page_run.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Two phones: CSS pixels and the screen's density.
-const kPhones = [
+// Phones and tablets upright: CSS pixels and the screen's density.
+const kScreens = [
   ['Phone360x640AtRatio2_625', 360, 640, 2.625],
   ['Phone390x844AtRatio3', 390, 844, 3],
+  ['Phone412x915AtRatio2_625', 412, 915, 2.625],
+  ['Tablet768x1024AtRatio2', 768, 1024, 2],
+  ['Tablet820x1180AtRatio2', 820, 1180, 2],
+  ['Tablet1024x1366AtRatio2', 1024, 1366, 2],
 ];
+// The least room the page may leave between its parts and the screen's edge.
+const kEdge = 8;
 const kButtonNames = ['Run backwards', 'Run forwards', 'Step back', 'Step forward', 'Switch valve lift'];
 const kTouchLine = 'Tap the picture: scrub · drag: speed, or a step while scrubbing · double tap: end';
 const kKeysLine = 'Keys + , - / * . Space · mouse: speed · click: scrub · Escape or double-click: end';
@@ -93,6 +100,56 @@ async function stopAtFastPaceByTouch(run) {
   if ((await run.nextHolders(await run.shown(), 5)).length !== 5) return 0;
   await press(run, 'Step back');
   return run.settle();
+}
+
+// The caption, the whole picture and the buttons on a `width` x `height`
+// screen at `ratio` that does not scroll, the buttons beside the picture
+// where the screen is wider than tall, under it where it is not, and the
+// picture at the largest whole scale that fits so: each frame pixel a block of
+// n x n device pixels, n whole, where n + 1 would not fit beside the others.
+async function assertFits(run, width, height, ratio) {
+  const page = await run.evaluate(() => {
+    const box = (element) => {
+      const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+      return { left, top, right, bottom, width, height };
+    };
+    const line = document.getElementById('line');
+    return { width: innerWidth, height: innerHeight, scrollWidth: document.documentElement.scrollWidth,
+             scrollHeight: document.documentElement.scrollHeight, window: box(document.querySelector('.window')),
+             caption: box(document.querySelector('.caption')), picture: box(document.getElementById('picture')),
+             controls: box(document.getElementById('controls')),
+             buttons: [...document.querySelectorAll('#controls button')].map(box),
+             line: line.checkVisibility() ? { box: box(line), text: line.innerText } : null };
+  });
+  const screen = `${width} x ${height}`;
+  assert.deepEqual([page.width, page.height], [width, height]);
+  assert.ok(page.scrollWidth <= width && page.scrollHeight <= height,
+            `on ${screen} the page is ${page.scrollWidth} x ${page.scrollHeight} CSS pixels`);
+  const onScreen = (box) => box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height;
+  for (const part of ['caption', 'picture', 'controls', 'buttons']) {
+    for (const box of [page[part]].flat()) assert.ok(onScreen(box), `on ${screen} the ${part} is off it: ${JSON.stringify(box)}`);
+  }
+  for (const box of page.buttons) assert.ok(box.width >= 44 && box.height >= 44, `a button is ${box.width} x ${box.height}`);
+  if (page.line) {
+    assert.ok(onScreen(page.line.box), `on ${screen} the line is off it`);
+    assert.equal(page.line.text.trim(), kTouchLine);
+  }
+
+  const sideways = width > height;
+  const { window, picture, controls } = page;
+  if (sideways) {
+    assert.ok(controls.left >= window.right && controls.height > controls.width, `on ${screen} the buttons are not a column beside the picture`);
+  } else {
+    assert.ok(controls.top >= window.bottom, `on ${screen} the buttons are not under the picture`);
+  }
+  const scale = (picture.width * ratio) / 253;
+  assert.ok(Math.abs(scale - Math.round(scale)) * 253 < 0.05 * ratio, `on ${screen} the picture is ${picture.width} CSS pixels wide`);
+  // One step larger, the picture would push the others off the screen.
+  const step = { width: 253 / ratio, height: 282 / ratio };
+  const across = (sideways ? controls.right : window.right) - window.left + step.width + 2 * kEdge;
+  const down = (sideways ? window.bottom : controls.bottom) - window.top + step.height + 2 * kEdge;
+  assert.ok(across > width || down > height, `on ${screen} a frame pixel of ${Math.round(scale) + 1} device pixels fits too`);
+  for (let look = 1; look <= 3; ++look) assert.ok(await run.shown(), `look ${look} is no frame at a whole scale`);
 }
 
 // The accessible buttons, and the picture's description, from Chromium's
@@ -190,36 +247,53 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     assert.deepEqual(run.consoleErrors, []);
   }, leftOut.touch);
 
-  table('Touch.ThePageFitsThePhonesScreen', kPhones, async (open, ...phone) => {
-    const { wholeScale } = await import('./page_run.mjs');
-    const [width, height, ratio] = phone;
-    const run = await openPhone(open, [null, ...phone]);
-    assert.ok(await run.paceAt(17, 26), 'no fast pace');
-    const page = await run.page.evaluate(() => {
-      const box = (element) => {
-        const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
-        return { left, top, right, bottom, width, height };
-      };
-      return { width: innerWidth, height: innerHeight, scrollWidth: document.documentElement.scrollWidth,
-               scrollHeight: document.documentElement.scrollHeight,
-               parts: ['.caption', '#picture', '#controls', '#line'].map((part) => [part, box(document.querySelector(part))]),
-               buttons: [...document.querySelectorAll('#controls button')].map(box),
-               line: document.getElementById('line').innerText };
-    });
-    assert.deepEqual([page.width, page.height], [width, height]);
-    assert.ok(page.scrollWidth <= width, `the page is ${page.scrollWidth} CSS pixels wide`);
-    assert.ok(page.scrollHeight <= height, `the page is ${page.scrollHeight} CSS pixels high`);
-    for (const [part, box] of page.parts) {
-      assert.ok(box.width > 0 && box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= height,
-                `${part} is not on the screen: ${JSON.stringify(box)}`);
+  // Upright, then turned sideways with the animation running: each way the
+  // page fits the screen with the picture at the largest whole scale, and
+  // the turn changes nothing of the animation.
+  table('Touch.ThePageFitsTheScreenEitherWayUpAndATurnLeavesTheAnimationAlone', kScreens,
+        async (open, width, height, ratio) => {
+    const { recordTheWorkersMessages } = await import('./page_run.mjs');
+    const run = await open({ width, height, ratio, screenRatio: ratio, touch: true, mobile: true,
+                             beforeLoad: recordTheWorkersMessages });
+    assert.ok(await run.changeFrom(1), 'the loop never started');
+    await run.evaluate(() => { globalThis.drovaneBeforeTheTurn = true; });
+    await assertFits(run, width, height, ratio);
+    // Backwards on the other set, then the turn: the frames go on from where
+    // they were, one a second, backwards on that set, with no reload.
+    await press(run, 'Switch valve lift');
+    await press(run, 'Run backwards');
+    const before = await run.settledChangeFrom(await run.shown());
+    await run.driver.setViewport({ width: height, height: width, ratio });
+    // As soon as the browser tells the page, which in Firefox comes a moment
+    // after the turn.
+    const turned = await run.evaluate((patience) => new Promise((done) => {
+      const deadline = performance.now() + patience;
+      const check = () => (document.documentElement.classList.contains('sideways') || performance.now() > deadline
+        ? done(document.documentElement.classList.contains('sideways')) : requestAnimationFrame(check));
+      check();
+    }), kPatience);
+    assert.ok(turned, 'the page was not laid out sideways');
+    run.origin = null;
+    const after = await run.shown();
+    assert.ok([before, stepped(before, -1)].includes(after), `holder ${before} before the turn, ${after} after it`);
+    assert.deepEqual(await run.nextHolders(after, 2), [stepped(after, -1), stepped(after, -2)]);
+    assert.equal(await run.evaluate(() => globalThis.drovaneBeforeTheTurn), true, 'the page was loaded again');
+    await assertFits(run, height, width, ratio);
+    // The pointer's scale follows the picture: a finger from its top-left
+    // frame pixel to its bottom-right one covers the whole of it.
+    const [from, near, to] = [await run.spot(0, 0), await run.spot(1, 1), await run.spot(252, 281)];
+    await run.evaluate(() => { globalThis.drovaneMessages.length = 0; });
+    await run.driver.touchStart(from);
+    await run.driver.touchMove(near);
+    await run.driver.touchMove(to);
+    await sleep(200);
+    await run.driver.touchEnd();
+    const moves = (await run.evaluate(() => globalThis.drovaneMessages)).filter(([, type]) => type === 'move');
+    const range = (axis) => [Math.min(...moves.map((move) => move[axis])), Math.max(...moves.map((move) => move[axis]))];
+    for (const [axis, name] of [[2, 'across'], [3, 'down']]) {
+      const [least, most] = range(axis);
+      assert.ok(least < 0.01 && most > 0.99, `the finger went from ${least} to ${most} of the picture ${name}`);
     }
-    for (const box of page.buttons) assert.ok(box.width >= 44 && box.height >= 44, `a button is ${box.width} x ${box.height}`);
-    assert.equal(page.line, kTouchLine);
-
-    // Every frame pixel a whole block of device pixels.
-    const box = await run.picture();
-    assert.ok(Math.abs(box.width - (253 * wholeScale(ratio)) / ratio) < 0.05, `${box.width} CSS pixels wide`);
-    for (let look = 1; look <= 10; ++look) assert.ok(await run.shown(), `look ${look} is no frame at a whole scale`);
   }, leftOut.touch);
 
   test('Touch.ThePhonesButtonsAndDescriptionAreAccessible', async (open) => {

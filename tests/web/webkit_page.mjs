@@ -132,6 +132,18 @@ export class WebKitPage {
     }
   }
 
+  // The browser's window minimised: the page is out of sight until show()
+  // puts the window back as it was.
+  async hide() {
+    this.shownRect = await this.session.command('GET', '/window/rect');
+    await this.session.command('POST', '/window/minimize', {});
+  }
+
+  show() {
+    const { width, height } = this.shownRect;
+    return this.session.setWindowSize(width, height);
+  }
+
   async close() {
     try {
       await this.session?.end();

@@ -212,7 +212,20 @@
   // resize; a tablet that gains or loses a mouse changes the pointer.
   function refit() {
     scale = drovaneFit();
+    alignPicture();
     draw();
+  }
+
+  // Where the layout puts the picture between two device pixels, it moves
+  // onto the nearest whole one: a browser may otherwise resample it there
+  // (Firefox does), and some frame pixels come out a device pixel wider or
+  // narrower than the others. A move by a transform moves nothing else.
+  function alignPicture() {
+    picture.style.translate = '';
+    const box = picture.getBoundingClientRect();
+    const ratio = devicePixelRatio;
+    const nudge = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
+    picture.style.translate = `${nudge(box.left)}px ${nudge(box.top)}px`;
   }
   function watchResolution() {
     matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
@@ -224,6 +237,7 @@
   addEventListener('resize', refit);
   matchMedia('(hover: none) and (pointer: coarse)').addEventListener('change', refit);
 
+  alignPicture();
   picture.focus();
   program.postMessage({ type: 'start', hidden: document.hidden });
   code.then((module) => send({ type: 'code', module }),
