@@ -52,6 +52,8 @@
   function fail(what) {
     console.error(`drovane: ${what}`);
     stop(`The animation stopped: ${what}.`);
+    // Even before a first frame: a new build, which may not fail, can then be offered.
+    keepOffline();
   }
 
   // Each frame pixel is a block of whole device pixels: the canvas is as
