@@ -94,7 +94,9 @@
   let update = null; // the line's offer, once made
   function watchForUpdates(registration) {
     // Installed beside an active build, not the first one a visit installs.
-    const offerIfWaiting = () => registration.waiting && registration.active && offerUpdate(registration);
+    const offerIfWaiting = () => {
+      if (registration.waiting && registration.active) offerUpdate(registration);
+    };
     registration.addEventListener('updatefound', () => {
       registration.installing?.addEventListener('statechange', offerIfWaiting);
     });
