@@ -3,7 +3,7 @@
 // Chromium and in Firefox (firefox-esr over WebDriver BiDi).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -27,15 +27,16 @@ function cacheNames(page) {
   return page.evaluate(() => caches.keys());
 }
 
-// The start-up frames in order after a load: 2, 3, 4 … a second apart (1 may
-// be gone before the first look, and a busy machine's screenshots may miss one).
-async function expectStartUpFrames(run) {
+// Frames in order, a second apart: 2, 3, 4 … after a load, or wherever a
+// program that has run a while is (1 may be gone before the first look, and
+// a busy machine's screenshots may miss one).
+async function expectFramesInOrder(run, { startUp = true } = {}) {
   let seen = (await run.watch(4, kPatience)).map((s) => s.holder);
   if (seen[0] === 1) seen = seen.slice(1);
   seen = seen.slice(0, 3);
   assert.equal(seen.length, 3, `frames seen: ${seen}`);
-  assert.ok(seen[0] <= 3 && seen.every((holder, i) => i === 0 || holder > seen[i - 1]) && seen[2] <= 18,
-            `not the start-up frames in order: ${seen}`);
+  assert.ok(seen.every((holder, i) => i === 0 || holder > seen[i - 1]), `not frames in order: ${seen}`);
+  assert.ok(!startUp || (seen[0] <= 3 && seen[2] <= 18), `not the start-up frames: ${seen}`);
 }
 
 // Follows the service worker versions of the browser context of `page`
@@ -103,32 +104,95 @@ async function servedCopy() {
   return { site, refuse, server, address: `http://127.0.0.1:${server.address().port}/` };
 }
 
-// A visit of the copy's page in Chromium, which stays open between visits.
-async function visit(chromium, copy) {
+// A visit of the copy's page in a browser that stays open between visits
+// (`launched`, of `launched.engine`); `screen` as PageRun.open's.
+async function visit(launched, copy, screen) {
   const { PageRun } = await import('./page_run.mjs');
-  return PageRun.visit('chromium', chromium, copy.server, copy.address);
+  return PageRun.visit(launched.engine, launched, copy.server, copy.address, screen);
 }
 
-// A case on a copy of the site in one Chromium that stays open between
-// visits: `body(copy, chromium, first)` once a first visit has kept the site.
-async function onAKeptCopy(body) {
-  const { launchChromium } = await import('./puppeteer_page.mjs');
+// A case on a copy of the site in one browser of `engine` that stays open
+// between visits: `body(copy, launched, first)` once a first visit has kept
+// the site.
+async function onAKeptCopy(body, engine = 'chromium') {
+  const { launchChromium, launchFirefox } = await import('./puppeteer_page.mjs');
   const copy = await servedCopy();
-  const chromium = await launchChromium();
+  const launched = { engine, ...(await (engine === 'firefox' ? launchFirefox() : launchChromium())) };
   try {
-    const first = await visit(chromium, copy);
+    const first = await visit(launched, copy);
     assert.ok(await first.changeFrom(0), 'no frame came');
     await whenKept(first.page);
-    await body(copy, chromium, first);
+    await body(copy, launched, first);
   } finally {
-    await chromium.close();
+    await launched.close();
     copy.server.close();
     rmSync(copy.site, { recursive: true, force: true });
   }
 }
 
+// The site's only cache is `build`'s, and holds every file of the site.
+async function expectOnlyTheCacheOf(page, site, build) {
+  const kept = await cacheNames(page);
+  assert.equal(kept.length, 1, kept.join(', '));
+  assert.ok(kept[0].endsWith(` ${build}`), kept[0]);
+  const cached = await page.evaluate((name) => caches.open(name).then((cache) => cache.keys())
+    .then((requests) => requests.map((request) => request.url.split('/').pop())), kept[0]);
+  assert.deepEqual(cached.sort(), builtFiles(site).files.sort());
+}
+
 const kAddedRule = '\n.caption { letter-spacing: 1px; }\n';
 const captionSpacing = (page) => page.$eval('.caption', (caption) => getComputedStyle(caption).letterSpacing);
+
+// A new build whose page, script and style each leave a mark on a window, so
+// that a window shows which build each of them came from.
+function markNewBuild(site) {
+  const page = join(site, 'index.html');
+  writeFileSync(page, readFileSync(page, 'utf8').replace('<body>', '<body data-build="new">'));
+  appendFileSync(join(site, 'page.js'), "\ndocument.documentElement.dataset.build = 'new';\n");
+  appendFileSync(join(site, 'page.css'), kAddedRule);
+}
+
+// The build each of a window's page, script and style came from.
+function buildsOf(page) {
+  return page.evaluate(() => ({
+    page: document.body.dataset.build ?? 'old',
+    script: document.documentElement.dataset.build ?? 'old',
+    style: getComputedStyle(document.querySelector('.caption')).letterSpacing === '1px' ? 'new' : 'old',
+  }));
+}
+const kOld = { page: 'old', script: 'old', style: 'old' };
+const kNew = { page: 'new', script: 'new', style: 'new' };
+
+// `check()` until it gives a value, through the window's reloads; the last
+// error if it never does.
+async function eventually(check) {
+  const deadline = Date.now() + kPatience;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+      if (Date.now() > deadline) throw new Error(`not in ${kPatience} ms`);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
+// The line's offer of a new build, once a window shows one: the line's
+// text, its button's size, and where the keyboard is.
+function offered(page) {
+  return eventually(() => page.evaluate(() => {
+    const button = document.querySelector('#line button');
+    const box = button?.getBoundingClientRect();
+    return button && { line: document.getElementById('line').textContent, width: box.width, height: box.height,
+                       focused: document.activeElement.id };
+  }));
+}
+const kOffer = 'A new version is ready Reload';
+const kEnded = 'The animation has ended; reload the page to start it again.';
+const kPhone = { width: 390, height: 844, touch: true, mobile: true };
+const kFingerTarget = 44; // CSS pixels
 
 // `chromiumOnly`: what to give `test` for a case only Chromium's automation can
 // drive; `notWebKit`: for one that WebKit's cannot.
@@ -164,7 +228,7 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
     await run.page.setOfflineMode(true).catch(() => {});
     await run.page.reload();
     assert.equal(await controller(run.page), 'service_worker.js');
-    await expectStartUpFrames(run);
+    await expectFramesInOrder(run);
     assert.deepEqual(run.consoleErrors, []);
   }, notWebKit);
 
@@ -180,7 +244,7 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
     const second = await visit(chromium, copy);
     assert.equal(await controller(second.page), 'service_worker.js');
     assert.equal(await captionSpacing(second.page), 'normal', 'the old build showed the new style');
-    await expectStartUpFrames(second);
+    await expectFramesInOrder(second);
     // The new build waits, its cache full, until no page of the old one is left.
     await second.page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration()).waiting,
                                       { timeout: kPatience });
@@ -196,15 +260,65 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
     stopServing(copy);
     const third = await visit(chromium, copy);
     assert.equal(await captionSpacing(third.page), '1px');
-    await expectStartUpFrames(third);
-    const kept = await cacheNames(third.page);
-    assert.equal(kept.length, 1, kept.join(', '));
-    assert.ok(kept[0].endsWith(` ${newBuild}`), kept[0]);
-    const cached = await third.page.evaluate((name) => caches.open(name).then((cache) => cache.keys())
-      .then((requests) => requests.map((request) => request.url.split('/').pop())), kept[0]);
-    assert.deepEqual(cached.sort(), builtFiles(copy.site).files.sort());
+    await expectFramesInOrder(third);
+    await expectOnlyTheCacheOf(third.page, copy.site, newBuild);
     assert.deepEqual([...first.consoleErrors, ...second.consoleErrors, ...third.consoleErrors], []);
   }), chromiumOnly);
+
+  // A new build while three windows are open: two of the old build, one of
+  // them a phone's, and the first visit's, which no worker controls. Each
+  // offers it without taking the picture's keyboard, after an end too; a
+  // reload alone keeps the old build. One press of Reload (from the keyboard,
+  // in a window whose program has ended) moves every window to the new build,
+  // whole, with the host gone, and the old cache goes.
+  test('App.OnePressMovesEveryWindowToANewBuildWhole', (open, engine) => onAKeptCopy(async (copy, launched, first) => {
+    // Firefox takes a finger for the whole browser, at its launch: there the
+    // phone's window has a mouse.
+    const phone = await visit(launched, copy, engine === 'chromium' ? kPhone : {});
+    const ended = await visit(launched, copy);
+    const windows = [first, phone, ended];
+    assert.deepEqual(await Promise.all(windows.map((run) => controller(run.page))),
+                     [null, 'service_worker.js', 'service_worker.js']);
+    await ended.tap('Escape');
+    await eventually(async () => (await ended.line()) === kEnded);
+
+    const newBuild = rebuild(copy.site, markNewBuild);
+    // As the page's own hourly look for one.
+    await first.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+    const offers = await Promise.all(windows.map((run) => offered(run.page)));
+    assert.deepEqual(offers.map(({ line, focused }) => ({ line, focused })),
+                     [kOffer, kOffer, `${kEnded} ${kOffer}`].map((line) => ({ line, focused: 'picture' })));
+    const { width, height } = offers[1];
+    if (engine === 'chromium') {
+      assert.ok(width >= kFingerTarget && height >= kFingerTarget, `a phone's Reload is ${width} × ${height}`);
+    }
+
+    // Without a press a reload keeps the old build, which offers the new one
+    // again; ended there, the line keeps saying so beside the offer.
+    await phone.page.reload();
+    assert.deepEqual(await buildsOf(phone.page), kOld);
+    assert.equal((await offered(phone.page)).line, kOffer);
+    await phone.tap('Escape');
+    await eventually(async () => (await phone.line()) === `${kEnded} ${kOffer}`);
+
+    stopServing(copy);
+    await ended.page.bringToFront();
+    await ended.page.keyboard.press('Tab');
+    assert.equal(await ended.evaluate(() => document.activeElement.textContent), 'Reload');
+    await ended.page.keyboard.press('Enter');
+    for (const run of windows) {
+      await eventually(() => run.page.evaluate(() => document.body.dataset.build && document.readyState === 'complete'));
+      assert.deepEqual(await buildsOf(run.page), kNew);
+      assert.equal(await controller(run.page), 'service_worker.js');
+    }
+    // Each window's program runs; the others' have run on while one is watched.
+    for (const run of windows) {
+      await run.page.bringToFront();
+      await expectFramesInOrder(run, { startUp: run === first });
+    }
+    await expectOnlyTheCacheOf(first.page, copy.site, newBuild);
+    assert.deepEqual(windows.flatMap((run) => run.consoleErrors), []);
+  }, engine), notWebKit);
 
   // The new build's .wasm cannot be fetched: it is not installed, and the
   // old build goes on working, offline too.
@@ -236,6 +350,6 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
     stopServing(copy);
     const third = await visit(chromium, copy);
     assert.equal(await captionSpacing(third.page), 'normal');
-    await expectStartUpFrames(third);
+    await expectFramesInOrder(third);
   }), chromiumOnly);
 }

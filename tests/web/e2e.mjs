@@ -18,7 +18,8 @@ import { addTouchCases } from './touch_cases.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
-// Each case's body, and the engines it is left out of with the reason.
+// Each case's body (given `open`, and the engine it runs in), and the engines
+// it is left out of with the reason.
 const cases = new Map();
 export const test = (name, body, leftOut = {}) => cases.set(name, { body, leftOut });
 // One case per row, named by the row's first entry; `leftOut` is the same for
@@ -527,7 +528,7 @@ if (wanted === '--list') {
     };
     const started = Date.now();
     try {
-      await cases.get(name).body(open);
+      await cases.get(name).body(open, engine);
       console.log(`passed: ${full} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (error) {
       console.error(`FAILED: ${full}\n${error.stack ?? error}`);

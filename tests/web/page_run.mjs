@@ -116,13 +116,13 @@ export class PageRun {
 
   // Another visit of the page at `address`, served by `server` (or no longer),
   // in a browser that stays open between visits (`launched`: from
-  // launchChromium or launchFirefox).
-  static async visit(engine, launched, server, address) {
+  // launchChromium or launchFirefox); `screen`: its size and pointer, as open's.
+  static async visit(engine, launched, server, address, screen = {}) {
     const run = new PageRun();
     run.server = server;
     run.url = address;
     const { PuppeteerPage } = await import('./puppeteer_page.mjs');
-    run.driver = await PuppeteerPage.inBrowser(engine, launched, { address: run.address() });
+    run.driver = await PuppeteerPage.inBrowser(engine, launched, { ...screen, address: run.address() });
     return run;
   }
 

@@ -53,11 +53,14 @@
     frame = null;
     view.clearRect(0, 0, picture.width, picture.height);
     line.textContent = text;
+    if (update) line.append(' ', update);
   }
 
   function fail(what) {
     console.error(`drovane: ${what}`);
     stop(`The animation stopped: ${what}.`);
+    // Even before a first frame: a new build, which may not fail, can then be offered.
+    keepOffline();
   }
 
   // Each frame pixel is a block of `scale` x `scale` device pixels: the canvas
@@ -90,7 +93,7 @@
   function keepOffline() {
     if (kept || !('serviceWorker' in navigator)) return;
     kept = true;
-    navigator.serviceWorker.register('service_worker.js').catch((error) => {
+    navigator.serviceWorker.register('service_worker.js').then(watchForUpdates, (error) => {
       console.warn(`drovane: the page cannot be kept for use offline (${error.message})`);
     });
   }
@@ -108,6 +111,54 @@
     program.postMessage({ type: document.hidden ? 'hidden' : 'shown' });
     if (!document.hidden && passHeld) pass();
   });
+
+  // A new build of the site, fetched whole by a new service worker, waits to
+  // take over from the one in use until the user takes it with the line's
+  // button; then that worker loads every window of the site again, whole.
+  // The browser looks for one at each visit; a window left open for days, as
+  // an installed app's is, looks every hour.
+  const kUpdateCheckMs = 60 * 60 * 1000;
+  const kTakeOver = 'take over'; // what the waiting worker is sent: every build's worker knows it
+  let update = null; // the line's offer, once made
+  function watchForUpdates(registration) {
+    // Installed beside an active build, not the first one a visit installs.
+    const offerIfWaiting = () => {
+      if (registration.waiting && registration.active) offerUpdate(registration);
+    };
+    registration.addEventListener('updatefound', () => {
+      registration.installing?.addEventListener('statechange', offerIfWaiting);
+    });
+    offerIfWaiting();
+    // A window the worker does not control, which it cannot navigate.
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (event.data?.type === 'reload') location.reload();
+    });
+    navigator.serviceWorker.startMessages();
+    setInterval(() => registration.update().catch(() => {}), kUpdateCheckMs);
+  }
+
+  // While the program runs the offer takes the help's place (the picture's
+  // description keeps it for screen readers); after an end or a failure it
+  // follows the message. It never takes the keyboard from the picture.
+  function offerUpdate(registration) {
+    if (!update) {
+      const take = document.createElement('button');
+      take.type = 'button';
+      take.textContent = 'Reload';
+      // Sent to whichever build waits at the press; none waits once another
+      // window has taken it, or where it took over on its own.
+      take.addEventListener('click', () => {
+        if (registration.waiting) registration.waiting.postMessage({ type: kTakeOver });
+        else location.reload();
+      });
+      update = document.createElement('span');
+      update.className = 'update';
+      update.append('A new version is ready ', take);
+    }
+    if (update.isConnected) return;
+    if (running) line.replaceChildren(update);
+    else line.append(' ', update);
+  }
 
   program.onmessage = (message) => {
     const data = message.data;
