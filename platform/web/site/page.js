@@ -270,13 +270,15 @@
   // Where the layout puts the picture between two device pixels, it moves
   // onto the nearest whole one: a browser may otherwise resample it there
   // (Firefox does), and some frame pixels come out a device pixel wider or
-  // narrower than the others. A move by a transform moves nothing else.
+  // narrower than the others. Moved relative to its place, it moves nothing
+  // else; a transform would have Chromium resample it instead.
   function alignPicture() {
-    picture.style.translate = '';
+    picture.style.left = picture.style.top = '';
     const box = picture.getBoundingClientRect();
     const ratio = devicePixelRatio;
     const nudge = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
-    picture.style.translate = `${nudge(box.left)}px ${nudge(box.top)}px`;
+    picture.style.left = `${nudge(box.left)}px`;
+    picture.style.top = `${nudge(box.top)}px`;
   }
   function watchResolution() {
     matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
