@@ -66,9 +66,11 @@ export function holdsItsWords({ words, name }) {
   return ` ${folded(name)} `.includes(` ${folded(words.join(' '))} `);
 }
 
-// Every layout shift in Lighthouse's trace, those Chromium leaves out of the
-// layout shift score as coming soon after an input included (the audit gives
-// none): when, how much, and each moved box's [x, y, width, height] before and after.
+// Every layout shift in Lighthouse's trace: when, how much, and each moved
+// box's [x, y, width, height] before and after. Those Chromium marks as soon
+// after an input are here too: the audit gives no input, but Chromium takes
+// the emulated screen's setting for one, and Lighthouse then leaves out of its
+// score a shift that comes more than 500 ms after it.
 function layoutShifts({ traceEvents }, lhr) {
   const start = lhr.audits.metrics.details?.items[0].observedNavigationStartTs ?? 0;
   return traceEvents.filter((event) => event.name === 'LayoutShift').map(({ ts, args: { data } }) => ({
@@ -103,7 +105,7 @@ export async function auditSite(site, presets = Object.keys(kPresets)) {
   }
 }
 
-// The audits of a category that fail, its hidden ones included.
+// The audits of a category below full marks, its hidden ones included.
 export function failingAudits(lhr, category) {
   return lhr.categories[category].auditRefs
     .map(({ id }) => lhr.audits[id])
@@ -134,10 +136,10 @@ export function report({ browser, results }) {
     if (lhr.runtimeError) lines.push(`${preset}: Lighthouse could not audit the page: ${lhr.runtimeError.message}`);
     for (const category of kCategories) {
       const failing = failingAudits(lhr, category);
-      if (failing.length > 0) lines.push(`${preset}: ${category}: failed ${failing.join(', ')}`);
+      if (failing.length > 0) lines.push(`${preset}: ${category}: below full marks in ${failing.join(', ')}`);
     }
     for (const { atMs, score, afterInput, moved } of shifts) {
-      lines.push(`${preset}: layout shift at ${atMs} ms, ${score.toFixed(4)}${afterInput ? ' (counted as after an input)' : ''}: ` +
+      lines.push(`${preset}: layout shift at ${atMs} ms, ${score.toFixed(4)}${afterInput ? ' (marked as after an input)' : ''}: ` +
                  moved.map(({ from, to }) => `[${from}] to [${to}]`).join(', '));
     }
     for (const button of buttons) {

@@ -26,7 +26,7 @@ for (const [preset, { lhr, shifts, buttons }] of Object.entries(audit.results)) 
   expect(lhr.runtimeError === undefined, `${preset}: Lighthouse could not audit the page: ${lhr.runtimeError?.message}`);
   for (const category of kCheckedCategories) {
     expect(lhr.categories[category].score === 1,
-           `${preset}: ${category} scores ${lhr.categories[category].score}; failed ${failingAudits(lhr, category).join(', ')}`);
+           `${preset}: ${category} scores ${lhr.categories[category].score}; below full marks in ${failingAudits(lhr, category).join(', ')}`);
   }
   const layoutShift = lhr.audits['cumulative-layout-shift'].numericValue;
   expect(layoutShift === 0 && shifts.length === 0,
