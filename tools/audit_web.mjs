@@ -47,7 +47,8 @@ async function shownButtons(browser, address, { width, height, deviceScaleFactor
     for (const nodeId of nodeIds) {
       const { object } = await session.send('DOM.resolveNode', { nodeId });
       const { result } = await session.send('Runtime.callFunctionOn', {
-        objectId: object.objectId, functionDeclaration: 'function () { return this.checkVisibility() ? this.innerText : null; }', returnByValue: true });
+        objectId: object.objectId, returnByValue: true,
+        functionDeclaration: 'function () { return this.checkVisibility() ? this.innerText : null; }' });
       const words = (result.value ?? '').split(/\s+/).filter(Boolean);
       if (words.length === 0) continue; // not laid out, or nothing to see
       const { nodes } = await session.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
@@ -114,6 +115,8 @@ export function failingAudits(lhr, category) {
     .map((audit) => audit.id);
 }
 
+// What auditSite found, as a table of the presets side by side and a line
+// for each audit below full marks, each layout shift and each shown button.
 export function report({ browser, results }) {
   const presets = Object.keys(results);
   const row = (label, figure) => `${label.padEnd(26)}${presets.map((preset) => figure(results[preset]).padStart(12)).join('')}`;
