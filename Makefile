@@ -15,7 +15,7 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test test-debian13 sanitize fuzz bench contact-sheet frames icons package clean \
-	windows windows-build windows-package windows-bench web serve-web test-web bench-web
+	windows windows-build windows-package windows-bench web serve-web test-web bench-web audit-web
 
 deps:
 	./tools/install-deps.sh test
@@ -76,6 +76,12 @@ test-web:
 bench-web: web
 	node bench/web/page_bench.mjs $(WEB_DIR)/site
 	node bench/web/hidden_bench.mjs $(WEB_DIR)/site
+
+# The web's own audit (Lighthouse, mobile and desktop) of the page served
+# gzipped: category scores, paint times, blocking time, layout shift.
+# Lighthouse is one of the web tests' packages, which `make web` installs.
+audit-web: web
+	node tools/audit_web.mjs $(WEB_DIR)/site
 
 # The Windows program alone: build-windows/drovane.exe
 windows:

@@ -21,7 +21,8 @@ const kScreens = [
 ];
 // The least room the page may leave between its parts and the screen's edge.
 const kEdge = 8;
-const kButtonNames = ['Run backwards', 'Run forwards', 'Step back', 'Step forward', 'Switch valve lift'];
+// Each button is named by the words it shows (WCAG's label in name).
+const kButtonNames = ['- Backwards', '+ Forwards', '/ Step back', '* Step forward', 'Space Lift'];
 const kTouchLine = 'Tap the picture: scrub · drag: speed, or a step while scrubbing · double tap: end';
 const kKeysLine = 'Keys + , - / * . Space · mouse: speed · click: scrub · Escape or double-click: end';
 
@@ -98,7 +99,7 @@ async function stopAtFastPaceByTouch(run) {
   // Far enough for a drag, not a tap.
   await drag(run, 17, 66, -40);
   if ((await run.nextHolders(await run.shown(), 5)).length !== 5) return 0;
-  await press(run, 'Step back');
+  await press(run, '/ Step back');
   return run.settle();
 }
 
@@ -158,7 +159,8 @@ async function accessible(run) {
   const session = await run.page.createCDPSession();
   const { nodes } = await session.send('Accessibility.getFullAXTree');
   return {
-    buttons: nodes.filter((node) => !node.ignored && node.role?.value === 'button').map((node) => node.name?.value),
+    buttons: nodes.filter((node) => !node.ignored && node.role?.value === 'button')
+      .map((node) => ({ name: node.name?.value, description: node.description?.value ?? '' })),
     description: nodes.find((node) => node.name?.value === 'Valve mechanism animation')?.description?.value ?? '',
   };
 }
@@ -169,9 +171,9 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
   // At the default pace of a frame a second, as the keys' table: the frames
   // that follow holder `from` when the press comes while it is shown.
   table('Touch.AButtonAtTheDefaultPaceChangesTheFramesThatFollowAsItsKey', [
-    ['RunForwards', 'Run forwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, n))],
-    ['RunBackwards', 'Run backwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, -n))],
-    ['SwitchValveLift', 'Switch valve lift', (from) => [1, 2, 3, 4].map((n) => otherSet(stepped(from, n)))],
+    ['RunForwards', '+ Forwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, n))],
+    ['RunBackwards', '- Backwards', (from) => [2, 3, 4, 5].map((n) => stepped(from, -n))],
+    ['SwitchValveLift', 'Space Lift', (from) => [1, 2, 3, 4].map((n) => otherSet(stepped(from, n)))],
   ], async (open, name, next) => {
     const run = await openPhone(open);
     const from = await run.changeFrom(1);
@@ -192,8 +194,8 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     const run = await openPhone(open);
     let holder = await stopAtFastPaceByTouch(run);
     assert.ok(holder, 'it did not stop');
-    const steps = [['Step forward', (h) => stepped(h, 1)], ['Step back', (h) => stepped(h, -1)],
-                   ['Switch valve lift', otherSet]];
+    const steps = [['* Step forward', (h) => stepped(h, 1)], ['/ Step back', (h) => stepped(h, -1)],
+                   ['Space Lift', otherSet]];
     for (const [name, expected] of steps) {
       for (let pressed = 1; pressed <= 2; ++pressed) {
         await press(run, name);
@@ -205,8 +207,8 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     await assertPageUntouched(run);
     // Two quick taps on a button are two presses, not a zoom and not the end:
     // two steps, or one where both came before the same frame (as two keys).
-    await press(run, 'Step forward');
-    await press(run, 'Step forward');
+    await press(run, '* Step forward');
+    await press(run, '* Step forward');
     const twice = await run.settle();
     assert.ok([1, 2].some((n) => twice === stepped(holder, n)), `from holder ${holder} to ${twice}`);
     await assertPageUntouched(run);
@@ -243,7 +245,7 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     // The program has ended: its buttons are off.
     const disabled = await run.page.$$eval('#controls button', (buttons) => buttons.map((button) => button.disabled));
     assert.deepEqual(disabled, [true, true, true, true, true]);
-    await press(run, 'Run forwards');
+    await press(run, '+ Forwards');
     assert.deepEqual(run.consoleErrors, []);
   }, leftOut.touch);
 
@@ -260,8 +262,8 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     await assertFits(run, width, height, ratio);
     // Backwards on the other set, then the turn: the frames go on from where
     // they were, one a second, backwards on that set, with no reload.
-    await press(run, 'Switch valve lift');
-    await press(run, 'Run backwards');
+    await press(run, 'Space Lift');
+    await press(run, '- Backwards');
     const before = await run.settledChangeFrom(await run.shown());
     await run.driver.setViewport({ width: height, height: width, ratio });
     // As soon as the browser tells the page, which in Firefox comes a moment
@@ -299,7 +301,9 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
   test('Touch.ThePhonesButtonsAndDescriptionAreAccessible', async (open) => {
     const run = await openPhone(open);
     const { buttons, description } = await accessible(run);
-    assert.deepEqual(buttons, kButtonNames);
+    assert.deepEqual(buttons.map((button) => button.name), kButtonNames);
+    // A name of two words says little: the lift's description says what it switches.
+    assert.match(buttons.at(-1).description, /large and the small valve lift/);
     // The picture's description speaks of fingers, not of the mouse.
     for (const said of ['buttons', 'Dragging', 'A tap', 'A double tap quits']) {
       assert.ok(description.includes(said), `the description leaves out "${said}": ${description}`);
