@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -168,6 +169,32 @@ protected:
         ASSERT_FALSE(std::filesystem::exists(kInstalledDir)) << "the program stayed installed in the Wine prefix";
     }
 
+    // A page and the picture it shows: the mechanism or the header's.
+    struct Page {
+        bool showsMechanism;
+        const char* seen; // the name it is saved under
+    };
+
+    // Goes through the window's pages from the first, each checked for its
+    // picture, on to the next with Enter; stays on the last.
+    Window goThrough(const std::string& caption, std::initializer_list<Page> pages) {
+        const Window w = x_.waitForWindow(caption, kPatience);
+        EXPECT_NE(w, 0U) << caption << ": the window never appeared";
+        const Page* last = pages.end() - 1;
+        for (const Page& page : pages) {
+            const bool shown = page.showsMechanism ? waitForPicture(x_, w, wizard_, wizardArea, page.seen)
+                                                   : waitForPicture(x_, w, header_, headerArea, page.seen);
+            EXPECT_TRUE(shown) << page.seen << ": the page never showed "
+                               << (page.showsMechanism ? "the mechanism at its left"
+                                                       : "the header picture at its right");
+            if (!shown)
+                return 0;
+            if (&page != last)
+                pressDefaultButton(x_, w);
+        }
+        return w;
+    }
+
     XvfbServer server_;
     XSession x_{server_.display()};
     const QImage wizard_ = icon::renderWizardPicture();
@@ -175,41 +202,25 @@ protected:
 };
 
 // The welcome page shows the mechanism at the window's top left, and the
-// next page the header picture at the right end of its header.
+// next page, the licence, the header picture at the right end of its header.
 TEST_F(Installer, WelcomePageShowsTheMechanismAndTheNextPageTheHeader) {
     ChildProcess setup(kWineRun, server_.display(), wine({kInstaller}));
-    const Window w = x_.waitForWindow("Drovane Setup", kPatience);
-    ASSERT_NE(w, 0U) << "the installer's window never appeared";
-
-    ASSERT_TRUE(waitForPicture(x_, w, wizard_, wizardArea, "installer-welcome"))
-        << "the welcome page never showed the mechanism at its left";
-
-    pressDefaultButton(x_, w);
-    EXPECT_TRUE(waitForPicture(x_, w, header_, headerArea, "installer-licence"))
-        << "the licence page never showed the header picture at its right";
+    goThrough("Drovane Setup", {{true, "installer-welcome"}, {false, "installer-licence"}});
 }
 
 // Installed silently, the uninstaller shows the mechanism on its welcome
 // page, the header on its confirmation page and the mechanism again on its
-// finish page, and removes the program.
+// finish page, and Finish closes it.
 TEST_F(Installer, UninstallerWelcomeAndFinishPagesShowTheMechanism) {
     ChildProcess install(kWineRun, server_.display(), wine({kInstaller, "/S"}));
     ASSERT_EQ(install.waitExit(kPatience), 0) << "the silent install failed";
 
     // It copies itself away and starts the copy, which shows the pages.
     ChildProcess uninstall(kWineRun, server_.display(), wine({kUninstaller}));
-    const Window w = x_.waitForWindow("Drovane Uninstall", kPatience);
-    ASSERT_NE(w, 0U) << "the uninstaller's window never appeared";
-    ASSERT_TRUE(waitForPicture(x_, w, wizard_, wizardArea, "uninstaller-welcome"))
-        << "the uninstaller's welcome page never showed the mechanism";
-
-    pressDefaultButton(x_, w);
-    ASSERT_TRUE(waitForPicture(x_, w, header_, headerArea, "uninstaller-confirm"))
-        << "the confirmation page never showed the header picture";
-
-    pressDefaultButton(x_, w);
-    ASSERT_TRUE(waitForPicture(x_, w, wizard_, wizardArea, "uninstaller-finish"))
-        << "the uninstaller's finish page never showed the mechanism";
+    const Window w = goThrough(
+        "Drovane Uninstall",
+        {{true, "uninstaller-welcome"}, {false, "uninstaller-confirm"}, {true, "uninstaller-finish"}});
+    ASSERT_NE(w, 0U);
     pressDefaultButton(x_, w);
     EXPECT_TRUE(x_.waitForNoWindow("Drovane Uninstall", kPatience)) << "Finish left the window open";
 }

@@ -132,8 +132,12 @@ void place(std::vector<Shape>& icon, std::vector<Shape> parts, double scale, dou
 
 // A rectangle filled with `colour`, no edge.
 Shape filledRectangle(double width, double height, Colour colour) {
-    return {Shape::Kind::Polygon, {{0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}}, 0.0, colour,
-            std::nullopt, 0.0};
+    return {Shape::Kind::Polygon,
+            {{0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}},
+            0.0,
+            colour,
+            std::nullopt,
+            0.0};
 }
 
 // The wizard's drawing sits with its middle this far down the panel, above

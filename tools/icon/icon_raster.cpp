@@ -45,7 +45,9 @@ QImage paint(const std::vector<Shape>& shapes, int width, int height, double sca
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage paintIcon(const std::vector<Shape>& shapes, int pixels) { return paint(shapes, pixels, pixels, pixels / kUnits); }
+QImage paintIcon(const std::vector<Shape>& shapes, int pixels) {
+    return paint(shapes, pixels, pixels, pixels / kUnits);
+}
 
 // Opaque, one unit a pixel, marked as drawn for 96 dpi (100 % scaling).
 QImage paintInstallerPicture(const std::vector<Shape>& shapes, int width, int height) {
