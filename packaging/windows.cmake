@@ -57,6 +57,7 @@ string(REPLACE "${uninstaller_pages}"
   "  !insertmacro MUI_UNPAGE_WELCOME\n${uninstaller_pages}  !insertmacro MUI_UNPAGE_FINISH\n" script "${script}")
 set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis-template)
 file(WRITE ${CPACK_MODULE_PATH}/NSIS.template.in "${script}")
+
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # A 64-bit installer. NSIS builds a 32-bit one unless told otherwise, which
 # would see the 32-bit registry, and which a 64-bit-only Wine does not run.

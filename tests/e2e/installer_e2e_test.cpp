@@ -1,6 +1,7 @@
 // The Windows installer and uninstaller under Wine, on an Xvfb of their own:
 // their welcome and finish pages show the mechanism picture and their inner
-// pages the header picture, pixel for pixel as the model paints them.
+// pages the header picture, as the model paints them.
+
 // GoogleTest and Qt before Xlib, whose macros clash with their names.
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace drovane::e2e {
 namespace {
@@ -53,9 +54,9 @@ QImage windowPicture(const XSession& x, Window w) {
     if (image == nullptr)
         return {};
     QImage picture(attributes->width, attributes->height, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x0 = 0; x0 < picture.width(); ++x0)
-            picture.setPixel(x0, y, static_cast<QRgb>(XGetPixel(image, x0, y) | 0xFF000000UL));
+    for (int row = 0; row < picture.height(); ++row)
+        for (int column = 0; column < picture.width(); ++column)
+            picture.setPixel(column, row, static_cast<QRgb>(XGetPixel(image, column, row) | 0xFF000000UL));
     XDestroyImage(image);
     return picture;
 }

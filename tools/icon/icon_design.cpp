@@ -201,8 +201,8 @@ std::vector<Shape> wizardShapes() {
 }
 
 std::vector<Shape> headerShapes() {
-    // The icon as drawn for its size, at whole-pixel offsets: the same pixels
-    // as the 48 px icon file.
+    // The icon as drawn for the 48 px icon file, at whole-pixel offsets, so
+    // its lines fall on the same pixels.
     constexpr double scale = kHeaderIconPixels / kUnits;
     constexpr int margin = (kHeaderHeight - kHeaderIconPixels) / 2;
     std::vector<Shape> header{filledRectangle(kHeaderWidth, kHeaderHeight, kHeaderBackground)};
