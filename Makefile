@@ -144,7 +144,7 @@ frames: build
 contact-sheet: build
 	./$(BUILD_DIR)/tools/contact_sheet frames/assets docs/contact-sheet.png
 
-# Redraws the application icon from the mechanism model.
+# Redraws the application icon and the Windows installer's pictures from the mechanism model.
 icons: build
 	./$(BUILD_DIR)/tools/render_icons desktop/icons
 

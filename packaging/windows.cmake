@@ -35,9 +35,34 @@ set(CPACK_NSIS_CONTACT developers@drovane.org)
 set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/desktop/windows/${DROVANE_APPLICATION_ID}.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+
+# The welcome and finish pages of both show the mechanism in a panel on the
+# left, and the inner pages' header the icon at its right end: pictures drawn
+# from the mechanism model by tools/render_icons (`make icons`), 24-bit BMP
+# files at 100 % scaling, which NSIS stretches to the page at other scalings.
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${PROJECT_SOURCE_DIR}/desktop/windows/installer-wizard.bmp)
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP})
+set(CPACK_NSIS_MUI_HEADERIMAGE ${PROJECT_SOURCE_DIR}/desktop/windows/installer-header.bmp)
+
+# CMake's installer script gives the uninstaller no welcome or finish page:
+# CPack takes a copy of it that adds them around its two pages.
+set(nsis_template ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in)
+set(uninstaller_pages "  !insertmacro MUI_UNPAGE_CONFIRM\n  !insertmacro MUI_UNPAGE_INSTFILES\n")
+file(READ ${nsis_template} script)
+string(FIND "${script}" "${uninstaller_pages}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${nsis_template} no longer lists the uninstaller's pages as this build expects")
+endif()
+string(REPLACE "${uninstaller_pages}"
+  "  !insertmacro MUI_UNPAGE_WELCOME\n${uninstaller_pages}  !insertmacro MUI_UNPAGE_FINISH\n" script "${script}")
+set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis-template)
+file(WRITE ${CPACK_MODULE_PATH}/NSIS.template.in "${script}")
+
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 # A 64-bit installer. NSIS builds a 32-bit one unless told otherwise, which
 # would see the 32-bit registry, and which a 64-bit-only Wine does not run.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The header picture at the right, where Windows' own wizards have theirs.
+string(APPEND CPACK_NSIS_DEFINES "\n  !define MUI_HEADERIMAGE_RIGHT")
 
 include(CPack)

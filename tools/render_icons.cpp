@@ -1,6 +1,7 @@
 // Redraws the application icon from the mechanism model:
 //   render_icons DIR   writes DIR/hicolor/scalable/apps/ID.svg, DIR/hicolor/NxN/apps/ID.png
-//                      the Windows icon file DIR/../windows/ID.ico and the web page's icons DIR/../web/*.png
+//                      the Windows icon file DIR/../windows/ID.ico, the Windows installer's
+//                      pictures DIR/../windows/installer-*.bmp and the web page's icons DIR/../web/*.png
 #include "icon_files.h"
 #include "icon_ico.h"
 #include "icon_raster.h"
@@ -61,6 +62,14 @@ int main(int argc, char** argv) {
         std::cerr << "render_icons: cannot write " << ico.string() << "\n";
         return 1;
     }
+    // A QImage without alpha goes out as a 24-bit BMP.
+    for (const auto& [path, picture] : icon::renderInstallerPictures()) {
+        const std::filesystem::path bmp = dir / path;
+        if (!makeParent(bmp) || !picture.save(QString::fromStdString(bmp.string()), "BMP")) {
+            std::cerr << "render_icons: cannot write " << bmp.string() << "\n";
+            return 1;
+        }
+    }
     for (const icon::WebIcon& web : icon::kWebIcons) {
         const std::filesystem::path png = dir / icon::webIconPath(web);
         const QImage picture = web.fullBleed ? icon::renderFullBleedIcon(web.pixels) : icon::renderIcon(web.pixels);
@@ -70,7 +79,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << "wrote the icon to " << dir.string() << " (SVG, " << icon::kPixelSizes.size() << " PNG sizes) and "
-              << ico.lexically_normal().string() << " and the web page's icons in "
+              << ico.lexically_normal().string() << " with the installer's pictures, and the web page's icons in "
               << (dir / "../web").lexically_normal().string() << "\n";
     return 0;
 }

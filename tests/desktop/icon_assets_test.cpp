@@ -92,6 +92,26 @@ TEST(icon_assets, EveryWebIconIsThePaintedDesign) {
     }
 }
 
+// The Windows installer's pictures are the painted design, stored as the
+// uncompressed 24-bit bitmaps NSIS's Modern UI loads.
+TEST(icon_assets, InstallerPicturesAreThePaintedDesignAs24BitBitmaps) {
+    constexpr int kBitsPerPixelAt = 28;
+    constexpr int kCompressionAt = 30;
+    for (const auto& [path, painted] : icon::renderInstallerPictures()) {
+        SCOPED_TRACE(path);
+        QFile file(QString::fromStdString(kIconDir + "/" + path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing";
+        const QByteArray bytes = file.readAll();
+        ASSERT_GT(bytes.size(), kCompressionAt) << "too short for a bitmap";
+        EXPECT_TRUE(bytes.startsWith("BM"));
+        EXPECT_EQ(bytes[kBitsPerPixelAt], 24) << "bits per pixel";
+        EXPECT_EQ(bytes[kCompressionAt], 0) << "compressed";
+        const QImage stored = QImage::fromData(bytes, "BMP");
+        ASSERT_FALSE(stored.isNull()) << "not a bitmap Qt reads";
+        expectPainted(stored, painted);
+    }
+}
+
 // A launcher cuts any shape it likes out of a full-bleed icon, down to the
 // central circle of the safe zone: outside that circle there is only paper,
 // and no pixel is see-through (iOS shows those black).

@@ -130,6 +130,22 @@ void place(std::vector<Shape>& icon, std::vector<Shape> parts, double scale, dou
     }
 }
 
+// A rectangle filled with `colour`, no edge.
+Shape filledRectangle(double width, double height, Colour colour) {
+    return {Shape::Kind::Polygon,
+            {{0.0, 0.0}, {width, 0.0}, {width, height}, {0.0, height}},
+            0.0,
+            colour,
+            std::nullopt,
+            0.0};
+}
+
+// The wizard's drawing sits with its middle this far down the panel, above
+// the middle, where the eye meets the welcome text's title.
+constexpr double kWizardDrawingMiddle = 0.4;
+constexpr int kHeaderIconPixels = 48;
+constexpr Colour kHeaderBackground{255, 255, 255};
+
 } // namespace
 
 std::vector<Shape> iconShapes(int pixels) {
@@ -165,14 +181,33 @@ std::vector<Shape> fullBleedIconShapes(int pixels) {
     constexpr double kMargin = 6.0;
     const double scale = (kSafeZone * kUnits / 2.0 - kMargin) / farthest;
 
-    std::vector<Shape> icon{{Shape::Kind::Polygon,
-                             {{0.0, 0.0}, {kUnits, 0.0}, {kUnits, kUnits}, {0.0, kUnits}},
-                             0.0,
-                             kPaper,
-                             std::nullopt,
-                             0.0}};
+    std::vector<Shape> icon{filledRectangle(kUnits, kUnits, kPaper)};
     place(icon, std::move(parts), scale, kUnits / 2.0 - scale * centre.x, kUnits / 2.0 - scale * centre.y, pixels);
     return icon;
+}
+
+std::vector<Shape> wizardShapes() {
+    std::vector<Shape> parts = mechanismShapes();
+
+    // One frame pixel to one pixel, moved by whole pixels, so the bars keep
+    // the frames' whole widths; half a pixel more across puts the upright
+    // post (an odd width around a whole x) on pixel centres, its sides sharp.
+    const Box box = bounds(parts);
+    const double dx = std::round((kWizardWidth - (box.right - box.left)) / 2.0 - box.left) + 0.5;
+    const double dy = std::round(kWizardHeight * kWizardDrawingMiddle - (box.top + box.bottom) / 2.0);
+    std::vector<Shape> wizard{filledRectangle(kWizardWidth, kWizardHeight, kPaper)};
+    place(wizard, std::move(parts), 1.0, dx, dy, 0);
+    return wizard;
+}
+
+std::vector<Shape> headerShapes() {
+    // The icon as drawn for the 48 px icon file, at whole-pixel offsets, so
+    // its lines fall on the same pixels.
+    constexpr double scale = kHeaderIconPixels / kUnits;
+    constexpr int margin = (kHeaderHeight - kHeaderIconPixels) / 2;
+    std::vector<Shape> header{filledRectangle(kHeaderWidth, kHeaderHeight, kHeaderBackground)};
+    place(header, iconShapes(kHeaderIconPixels), scale, kHeaderWidth - margin - kHeaderIconPixels, margin, 0);
+    return header;
 }
 
 } // namespace drovane::icon

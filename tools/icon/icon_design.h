@@ -41,4 +41,16 @@ inline constexpr double kSafeZone = 0.8;
 inline constexpr Colour kFullBleedPaper{246, 244, 238};
 std::vector<Shape> fullBleedIconShapes(int pixels);
 
+// The Windows installer's pictures, in pixels at 100 % scaling: the panel on
+// the left of the welcome and finish pages, and the picture in the inner
+// pages' header. Both are opaque, for a 24-bit bitmap.
+inline constexpr int kWizardWidth = 164;
+inline constexpr int kWizardHeight = 314;
+inline constexpr int kHeaderWidth = 150;
+inline constexpr int kHeaderHeight = 57;
+// The mechanism at its size in the program's frames, on the icon's paper.
+std::vector<Shape> wizardShapes();
+// The icon at the right end of the white header.
+std::vector<Shape> headerShapes();
+
 } // namespace drovane::icon

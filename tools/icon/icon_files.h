@@ -31,4 +31,9 @@ inline constexpr std::array kWebIcons{WebIcon{"icon-192.png", 192, false}, WebIc
 
 inline std::string webIconPath(const WebIcon& icon) { return std::string("../web/") + icon.name; }
 
+// The Windows installer's pictures, beside the Windows icon: 24-bit BMP files,
+// as NSIS's Modern UI takes them.
+inline std::string wizardBitmapPath() { return "../windows/installer-wizard.bmp"; }
+inline std::string headerBitmapPath() { return "../windows/installer-header.bmp"; }
+
 } // namespace drovane::icon
