@@ -199,11 +199,12 @@ export class PageRun {
         shot = await this.driver.screenshot(box);
       }
     }
-    // Where the picture starts, near one CSS pixel in from the clip's edge.
+    // Where the picture starts: where the driver says, give or take the
+    // device pixel the browser rounds it to.
     const scale = blockOf(box);
-    const near = Math.round(box.ratio);
-    for (let top = near - 1; top <= near + 1; ++top) {
-      for (let left = near - 1; left <= near + 1; ++left) {
+    const near = { x: Math.round(shot.origin.x), y: Math.round(shot.origin.y) };
+    for (let top = near.y - 1; top <= near.y + 1; ++top) {
+      for (let left = near.x - 1; left <= near.x + 1; ++left) {
         const holder = holderAt(shot, left, top, scale);
         if (holder) {
           this.origin = { left, top, box };

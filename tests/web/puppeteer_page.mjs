@@ -118,25 +118,24 @@ export class PuppeteerPage {
     return this.page.evaluate(script, ...args);
   }
 
-  // The picture (`box`, its place in the viewport) and a CSS pixel around
-  // it, decoded, at the device pixel ratio. Chromium's quicker screenshot is
-  // DevTools-only.
+  // The picture (`box`, its place in the viewport) and a CSS pixel or two
+  // around it, decoded, at the device pixel ratio, with where the picture's
+  // top-left corner falls in it (`origin`, in device pixels). Chromium's
+  // quicker screenshot is DevTools-only.
   async screenshot(box) {
-    // The clip is in the document's coordinates, the box in the viewport's.
-    // It starts on a whole device pixel: Firefox rounds a clip that starts
-    // between two otherwise than the picture, and one column of the picture
-    // comes out doubled and another lost.
-    const ratio = box.ratio ?? 1;
-    const onDevicePixel = (at) => Math.floor((at - 1) * ratio) / ratio;
-    const x = onDevicePixel(box.scrollX + box.left);
-    const y = onDevicePixel(box.scrollY + box.top);
-    const clip = { x, y, width: box.scrollX + box.left + box.width + 1 - x, height: box.scrollY + box.top + box.height + 1 - y };
+    // The clip is in the document's coordinates, the box in the viewport's;
+    // puppeteer clips at whole CSS pixels.
+    const left = box.scrollX + box.left;
+    const top = box.scrollY + box.top;
+    const x = Math.floor(left - 1);
+    const y = Math.floor(top - 1);
+    const clip = { x, y, width: Math.ceil(left + box.width + 1) - x, height: Math.ceil(top + box.height + 1) - y };
     // On a touch screen Chromium's capture stays within the viewport: one
     // beyond it changes the page's size and ratio for a moment, and a touch
     // event that comes then lands elsewhere.
     const quick = this.engine === 'chromium' && { optimizeForSpeed: true, captureBeyondViewport: !this.touch };
     const png = await this.page.screenshot({ clip, ...quick });
-    return decodePng(Buffer.from(png));
+    return { ...decodePng(Buffer.from(png)), origin: { x: (left - x) * box.ratio, y: (top - y) * box.ratio } };
   }
 
   // A key by its name in puppeteer's US layout: '+', 'NumpadAdd', 'Space', 'Escape'.

@@ -182,7 +182,7 @@ export class WebKitPage {
       const from = ((top + y) * shot.width + left) * 4;
       shot.rgba.copy(rgba, y * width * 4, from, from + width * 4);
     }
-    return { width, height, rgba };
+    return { width, height, rgba, origin: { x: box.left * box.ratio - left, y: box.top * box.ratio - top } };
   }
 
   press(key) {

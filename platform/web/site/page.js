@@ -263,23 +263,9 @@
   // resize; a tablet that gains or loses a mouse changes the pointer.
   function refit() {
     scale = drovaneFit();
-    alignPicture();
     draw();
   }
 
-  // Where the layout puts the picture between two device pixels, it moves
-  // onto the nearest whole one: a browser may otherwise resample it there
-  // (Firefox does), and some frame pixels come out a device pixel wider or
-  // narrower than the others. Moved relative to its place, it moves nothing
-  // else; a transform would have Chromium resample it instead.
-  function alignPicture() {
-    picture.style.left = picture.style.top = '';
-    const box = picture.getBoundingClientRect();
-    const ratio = devicePixelRatio;
-    const nudge = (at) => (Math.round(at * ratio) - at * ratio) / ratio;
-    picture.style.left = `${nudge(box.left)}px`;
-    picture.style.top = `${nudge(box.top)}px`;
-  }
   function watchResolution() {
     matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
       refit();
@@ -290,7 +276,6 @@
   addEventListener('resize', refit);
   matchMedia('(hover: none) and (pointer: coarse)').addEventListener('change', refit);
 
-  alignPicture();
   picture.focus();
   program.postMessage({ type: 'start', hidden: document.hidden });
   code.then((module) => send({ type: 'code', module }),
