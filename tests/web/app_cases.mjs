@@ -279,6 +279,8 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
     const windows = [first, phone, ended];
     assert.deepEqual(await Promise.all(windows.map((run) => controller(run.page))),
                      [null, 'service_worker.js', 'service_worker.js']);
+    // A window's program hears its keys only in front: out of sight it waits.
+    await ended.page.bringToFront();
     await ended.tap('Escape');
     await eventually(async () => (await ended.line()) === kEnded);
 
@@ -298,6 +300,7 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
     await phone.page.reload();
     assert.deepEqual(await buildsOf(phone.page), kOld);
     assert.equal((await offered(phone.page)).line, kOffer);
+    await phone.page.bringToFront();
     await phone.tap('Escape');
     await eventually(async () => (await phone.line()) === `${kEnded} ${kOffer}`);
 
@@ -311,7 +314,7 @@ export function addAppCases(test, { chromiumOnly, notWebKit }) {
       assert.deepEqual(await buildsOf(run.page), kNew);
       assert.equal(await controller(run.page), 'service_worker.js');
     }
-    // Each window's program runs; the others' have run on while one is watched.
+    // Each window's program runs once in front; the others wait out of sight.
     for (const run of windows) {
       await run.page.bringToFront();
       await expectFramesInOrder(run, { startUp: run === first });
