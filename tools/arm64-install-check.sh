@@ -27,7 +27,8 @@ sudo=""
 
 deb=$(find "$(realpath "$arm64_build")" -maxdepth 1 -name 'drovane_*_arm64.deb')
 [ -n "$deb" ] || fail "no drovane_*_arm64.deb in $arm64_build: make it with make arm64-package"
-installed=$(dpkg-query -W -f='${binary:Package} ${db:Status-Status}\n' drovane 2>/dev/null | awk '$2 == "installed" { print $1 }')
+installed=$( (dpkg-query -W -f='${binary:Package} ${db:Status-Status}\n' drovane 2>/dev/null || true) |
+    awk '$2 == "installed" { print $1 }')
 [ -z "$installed" ] || fail "$installed is installed here; the arm64 package would replace it (remove it first)"
 
 cmake --build "$build" --target drovane_installed_arm64_e2e_test
