@@ -9,8 +9,9 @@
 #                               and a bare Xvfb for the end-to-end tests that need no desktop
 #                               (what tools/debian13-check.sh runs inside its Debian 13 root)
 #   install-deps.sh debian13    mmdebstrap, which makes that root (make test-debian13)
-#   install-deps.sh arm64       the arm64 program, cross-built, its tests and .deb, and qemu-aarch64 to
-#                               run them here (make arm64, make arm64-package, make test-arm64)
+#   install-deps.sh arm64       the arm64 program, cross-built, its .deb, and qemu-aarch64 to run it and
+#                               its tests here (make arm64, make arm64-package; make test-arm64 with
+#                               what the tests need besides)
 #   install-deps.sh [test]      everything the tests, benchmarks and tools need too, Windows, web and
 #                               arm64 included
 # Every name here is the same on both releases. A name with ":arm64" is an
@@ -55,7 +56,8 @@ test_packages=(
 arm64_packages=(
   cmake ninja-build make pkg-config
   g++-aarch64-linux-gnu    # the cross compiler, with the arm64 binutils dpkg-shlibdeps reads the program with
-  qemu-user                # qemu-aarch64, run by name, runs the arm64 programs and tests here
+  qemu-user                # qemu-aarch64, run by name, runs the arm64 programs and tests here (what it
+                           # recommends, qemu-user-binfmt, would have the kernel run them all: left out)
   qt6-base-dev:arm64 libgl-dev:arm64 qt6-wayland:arm64
   qt6-base-private-dev:arm64 libwayland-dev:arm64
   googletest               # GoogleTest's sources, compiled for arm64
@@ -102,7 +104,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "installing: ${missing[*]}"
   for architecture in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
-    dpkg --print-foreign-architectures | grep -qx "$architecture" || $sudo dpkg --add-architecture "$architecture"
+    { [ "$architecture" = "$(dpkg --print-architecture)" ] ||
+      dpkg --print-foreign-architectures | grep -qx "$architecture"; } || $sudo dpkg --add-architecture "$architecture"
   done
   $sudo apt-get update -q
   # Nothing installed is taken away for what comes: should apt want to (an
