@@ -33,10 +33,17 @@ installed=$( (dpkg-query -W -f='${binary:Package} ${db:Status-Status}\n' drovane
 
 cmake --build "$build" --target drovane_installed_arm64_e2e_test
 
-# The package comes beside this machine's packages: apt would take none away for it.
-removals=$($sudo apt-get install -s -q --no-install-recommends "$deb" | sed -n 's/^Remv //p')
-[ -z "$removals" ] || fail "installing $(basename "$deb") would remove: $removals"
-trap '$sudo apt-get purge -y -q drovane:arm64 >/dev/null' EXIT
+# Removed whatever the outcome; a package left behind fails the check.
+remove_package() {
+    local status=$?
+    $sudo apt-get purge -y -q drovane:arm64 >/dev/null || {
+        echo "arm64-install-check: drovane:arm64 could not be removed" >&2
+        status=1
+    }
+    exit $status
+}
+trap remove_package EXIT
+# The package comes beside this machine's packages: apt takes none away for it.
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends --no-remove "$deb"
 
 "$build/tests/e2e/drovane_installed_arm64_e2e_test" --gtest_filter="$cases"
