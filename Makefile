@@ -1,5 +1,6 @@
 # Entry points for a fresh Debian 12 or 13 machine: `make run`, `make test`, `make package`,
-# `make windows`, `make windows-package`, `make web` and `make serve-web`.
+# `make windows`, `make windows-package`, `make arm64`, `make arm64-package`, `make web`
+# and `make serve-web`.
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 ifdef CI
@@ -15,7 +16,8 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test test-debian13 sanitize fuzz bench contact-sheet frames icons package clean \
-	windows windows-build windows-package windows-bench web serve-web test-web bench-web audit-web
+	windows windows-build windows-package windows-bench web serve-web test-web bench-web audit-web \
+	arm64 arm64-package test-arm64
 
 deps:
 	./tools/install-deps.sh test
@@ -38,6 +40,7 @@ run:
 test: build windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	$(MAKE) test-arm64
 	$(MAKE) test-web
 
 # The Linux build and a selection of its tests again on Debian 13, in a root
@@ -99,6 +102,32 @@ windows-build: deps
 	cmake -S . -B $(WINDOWS_DIR) -G Ninja $(WINDOWS_FLAGS) $(CMAKE_FLAGS) -DBUILD_TESTING=ON
 	cmake --build $(WINDOWS_DIR)
 
+# The arm64 program (Raspberry Pi OS, Debian on arm64 boards and laptops),
+# cross-built with Debian's aarch64 compiler against Debian's arm64 Qt,
+# installed beside this machine's through multiarch: build-arm64/drovane.
+ARM64_DIR ?= build-arm64
+ARM64_CONFIGURE = cmake -S . -B $(ARM64_DIR) -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)
+arm64:
+	./tools/install-deps.sh arm64
+	$(ARM64_CONFIGURE) $(call program_only,$(ARM64_DIR))
+	cmake --build $(ARM64_DIR) --target drovane
+
+# Its .deb: build-arm64/drovane_VERSION_arm64.deb
+arm64-package: arm64
+	cd $(ARM64_DIR) && cpack
+
+# The arm64 build's tests under qemu-aarch64 (the toolkit-free ones, the Qt
+# window services' on the offscreen platform, the desktop files and the .deb),
+# then its .deb installed here and its program driven by this machine's
+# end-to-end harness, and removed again (tools/arm64-install-check.sh).
+test-arm64: build
+	./tools/install-deps.sh arm64
+	$(ARM64_CONFIGURE) -DBUILD_TESTING=ON
+	cmake --build $(ARM64_DIR)
+	ctest --test-dir $(ARM64_DIR) --output-on-failure
+	cd $(ARM64_DIR) && cpack
+	./tools/arm64-install-check.sh $(ARM64_DIR) $(BUILD_DIR)
+
 # Every test again on a build with AddressSanitizer and UndefinedBehaviorSanitizer,
 # in a build tree of its own; any finding fails the test that made it.
 SANITIZE_DIR ?= build-sanitize
@@ -149,4 +178,4 @@ icons: build
 	./$(BUILD_DIR)/tools/render_icons desktop/icons
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WEB_DIR) $(ARM64_DIR)

@@ -36,6 +36,17 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian architecture the program is built for, from the compiler's
+# multiarch name: this machine's, or a cross compiler's (arm64 for
+# aarch64-linux-gnu). dpkg-shlibdeps finds the libraries of the program's own
+# architecture by itself.
+execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+  OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+set(qt_core_package "libqt6core6*")
+if(deb_architecture)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_architecture})
+  string(APPEND qt_core_package ":${deb_architecture}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # Run-time dependencies come from the libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -43,8 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # display_connection.h), which holds only for the Qt they were built with.
 # Qt's core library names that Qt in a virtual package it provides, whose name
 # changed: qt6-base-abi in Debian 12 (Qt 6.4), qt6-base-private-abi in Debian
-# 13 (Qt 6.8). The one the installed library provides for this Qt is pinned.
-execute_process(COMMAND dpkg-query -W "-f=\${Provides}\n" "libqt6core6*"
+# 13 (Qt 6.8). The one the installed library of the program's architecture
+# provides for this Qt is pinned.
+execute_process(COMMAND dpkg-query -W "-f=\${Provides}\n" "${qt_core_package}"
   OUTPUT_VARIABLE qt_core_provides ERROR_QUIET)
 string(REPLACE "." "\\." qt_version_pattern "${Qt6Core_VERSION}")
 string(REGEX MATCH "qt6-base(-private)?-abi \\(= ${qt_version_pattern}\\)" qt_abi_dependency "${qt_core_provides}")

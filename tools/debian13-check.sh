@@ -7,7 +7,11 @@
 # tracks: install-deps.sh linux-test, a build of everything with warnings as
 # errors, the toolkit-free tests, the Qt window services' tests, the desktop
 # files' and the .deb's checks and a few end-to-end tests on Xvfb; then the
-# .deb, which must depend on Debian 13's Qt and install there.
+# .deb, which must depend on Debian 13's Qt and install there. Then the same
+# for arm64: cross-built against Debian 13's arm64 Qt (install-deps.sh arm64),
+# its tests under qemu-aarch64, its .deb, and that .deb installed in the root
+# with its program driven through the same end-to-end cases
+# (tools/arm64-install-check.sh).
 #
 # Where BUILD_DIR (default: build) exists, the root and its build stay in
 # BUILD_DIR/debian13/, so that a second run makes no root, installs nothing
@@ -23,6 +27,7 @@ suite=trixie
 # Inside the root: the repository's copy and its build tree.
 source_in_root=/work/drovane
 build_in_root=/work/build
+arm64_build_in_root=/work/build-arm64
 
 # The tests run there, by their CTest names: the plain C++ tests, the Qt
 # window services' tests on the offscreen platform, the desktop files and the
@@ -55,8 +60,10 @@ inside() {
     step "installing the packages (install-deps.sh linux-test)"
     ./tools/install-deps.sh linux-test
     local qt
-    qt=$(dpkg-query -W -f='${Version}' libqt6core6t64)
+    qt=$(dpkg-query -W -f='${Version}' "libqt6core6t64:$(dpkg --print-architecture)")
     qt=${qt%%+*}
+    # Debian 13's Qt: 6.8, its core library renamed for 64-bit time.
+    case "$qt" in 6.8.*) ;; *) fail "Debian 13's Qt is $qt, not 6.8" ;; esac
 
     step "building with warnings as errors (g++ $(g++ -dumpfullversion), Qt $qt)"
     cmake -S . -B "$build_in_root" -G Ninja -DDROVANE_WERROR=ON -DBUILD_TESTING=ON >/dev/null
@@ -65,27 +72,44 @@ inside() {
     step "testing"
     ctest --test-dir "$build_in_root" --output-on-failure -R "$tests_in_root"
 
-    step "making the .deb"
-    rm -f "$build_in_root"/drovane_*.deb
-    (cd "$build_in_root" && cpack >/dev/null)
+    make_deb "$build_in_root" "$qt"
+
+    step "arm64: installing the cross compiler, Debian 13's arm64 Qt and qemu-aarch64 (install-deps.sh arm64)"
+    ./tools/install-deps.sh arm64
+    step "arm64: building with warnings as errors ($(aarch64-linux-gnu-g++ -dumpfullversion))"
+    cmake -S . -B "$arm64_build_in_root" -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake \
+        -DDROVANE_WERROR=ON -DBUILD_TESTING=ON >/dev/null
+    cmake --build "$arm64_build_in_root"
+    step "arm64: testing under qemu-aarch64"
+    ctest --test-dir "$arm64_build_in_root" --output-on-failure -R "$tests_in_root"
+    make_deb "$arm64_build_in_root" "$qt"
+    step "arm64: installing the .deb and running its program under qemu-aarch64"
+    ./tools/arm64-install-check.sh "$arm64_build_in_root" "$build_in_root"
+    step "done: the amd64 and arm64 .debs depend on Debian 13's Qt $qt"
+}
+
+# Makes the .deb of the build tree $1 and checks that it depends on Debian
+# 13's Qt $2, exactly the one for its private interface, and that apt can
+# install it there.
+make_deb() {
+    local build=$1 qt=$2
+    step "making the .deb of $build"
+    rm -f "$build"/drovane_*.deb
+    (cd "$build" && cpack >/dev/null)
     local deb
-    deb=$(find "$build_in_root" -maxdepth 1 -name 'drovane_*.deb')
+    deb=$(find "$build" -maxdepth 1 -name 'drovane_*.deb')
     [ -n "$deb" ] || fail "cpack made no .deb"
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)
-    echo "Depends: $depends"
-    # Debian 13's Qt: 6.8, its core library renamed for 64-bit time, and the
-    # exact Qt pinned under the name Debian 13 gives it.
-    case "$qt" in 6.8.*) ;; *) fail "Debian 13's Qt is $qt, not 6.8" ;; esac
+    echo "$(basename "$deb"): Depends: $depends"
     for needed in libqt6core6t64 libqt6gui6 libqt6widgets6 "qt6-base-private-abi (= $qt)"; do
         case ", $depends," in
             *", $needed"[\ ,]*) ;;
-            *) fail "the .deb does not depend on $needed" ;;
+            *) fail "$(basename "$deb") does not depend on $needed" ;;
         esac
     done
     # The .deb installs there: apt finds every package it depends on.
     apt-get install -s -q "$deb" >/dev/null || fail "apt cannot install $(basename "$deb") on Debian 13"
-    step "done: $(basename "$deb") depends on Debian 13's Qt $qt"
 }
 
 # Mounts what the build and the tests need in the root, in this run's own mount

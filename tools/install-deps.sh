@@ -9,8 +9,14 @@
 #                               and a bare Xvfb for the end-to-end tests that need no desktop
 #                               (what tools/debian13-check.sh runs inside its Debian 13 root)
 #   install-deps.sh debian13    mmdebstrap, which makes that root (make test-debian13)
-#   install-deps.sh [test]      everything the tests, benchmarks and tools need too, Windows and web included
-# Every name here is the same on both releases.
+#   install-deps.sh arm64       the arm64 program, cross-built, its .deb, and qemu-aarch64 to run it and
+#                               its tests here (make arm64, make arm64-package; make test-arm64 with
+#                               what the tests need besides)
+#   install-deps.sh [test]      everything the tests, benchmarks and tools need too, Windows, web and
+#                               arm64 included
+# Every name here is the same on both releases. A name with ":arm64" is an
+# arm64 package installed beside this machine's (multiarch): the architecture
+# is added to dpkg's first where it is not there yet.
 set -euo pipefail
 
 run_packages=(
@@ -45,6 +51,18 @@ test_packages=(
   dbus-daemon dbus-bin     # a session bus for KWin's shortcuts, and dbus-send to ask KWin about a window
   clang libclang-rt-dev    # the frame decoder's fuzz target (libFuzzer; the run-time of the release's clang)
 )
+# Qt's build tools (moc, rcc, uic), CMake and pkg-config stay this machine's;
+# the libraries the program links are arm64's, the same as run_packages' ones.
+arm64_packages=(
+  cmake ninja-build make pkg-config
+  g++-aarch64-linux-gnu    # the cross compiler, with the arm64 binutils dpkg-shlibdeps reads the program with
+  qemu-user                # qemu-aarch64, run by name, runs the arm64 programs and tests here (what it
+                           # recommends, qemu-user-binfmt, would have the kernel run them all: left out)
+  qt6-base-dev:arm64 libgl-dev:arm64 qt6-wayland:arm64
+  qt6-base-private-dev:arm64 libwayland-dev:arm64
+  googletest               # GoogleTest's sources, compiled for arm64
+  dpkg-dev file            # the arm64 .deb and its dependencies
+)
 # Node itself (and npm) comes with the machine: Debian's nodejs package would
 # replace it. The end-to-end tests drive Chromium and Firefox through
 # puppeteer-core, installed from tests/web/package-lock.json (it never
@@ -66,12 +84,13 @@ case "${1:-test}" in
   web) packages=("${web_packages[@]}") ;;
   linux-test) packages=("${run_packages[@]}" "${package_packages[@]}" "${linux_test_packages[@]}") ;;
   debian13) packages=("${debian13_packages[@]}") ;;
+  arm64) packages=("${arm64_packages[@]}") ;;
   test)
     packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${linux_test_packages[@]}"
-              "${test_packages[@]}" "${web_packages[@]}" "${debian13_packages[@]}")
+              "${test_packages[@]}" "${web_packages[@]}" "${debian13_packages[@]}" "${arm64_packages[@]}")
     ;;
   *)
-    echo "usage: $0 [run|package|windows|web|linux-test|debian13|test]" >&2
+    echo "usage: $0 [run|package|windows|web|linux-test|debian13|arm64|test]" >&2
     exit 2
     ;;
 esac
@@ -84,8 +103,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "installing: ${missing[*]}"
+  for architecture in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\(.*\)/\1/p' | sort -u); do
+    { [ "$architecture" = "$(dpkg --print-architecture)" ] ||
+      dpkg --print-foreign-architectures | grep -qx "$architecture"; } || $sudo dpkg --add-architecture "$architecture"
+  done
   $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Nothing installed is taken away for what comes: should apt want to (an
+  # arm64 library that cannot stand beside this machine's), it stops instead.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends --no-remove "${missing[@]}"
 fi
 
 case "${1:-test}" in

@@ -28,6 +28,15 @@ fi
 
 mode=$(dpkg-deb -c "$deb" | awk '$NF == "./usr/bin/drovane" { print $1 }')
 [ "$mode" = "-rwxr-xr-x" ] || { echo "/usr/bin/drovane has mode $mode"; exit 1; }
+# Labelled with the architecture its program is built for: apt installs an
+# arm64 package beside this machine's only as arm64.
+architecture=$(dpkg-deb -f "$deb" Architecture)
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/drovane >"$scratch/drovane"
+machine=$(file -b "$scratch/drovane")
+case "$architecture: $machine" in
+    "amd64: "*x86-64* | "arm64: "*"ARM aarch64"*) ;;
+    *) echo "the $architecture package holds $machine"; exit 1 ;;
+esac
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in
     *libqt6widgets6*) ;;

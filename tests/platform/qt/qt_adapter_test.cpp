@@ -273,5 +273,12 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Qt runs threads of its own: death tests start the program afresh.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#ifdef DROVANE_TEST_EMULATOR
+    // A cross build's test runs under an emulator started by name, so the
+    // program cannot start itself afresh: the emulator starts it instead.
+    std::vector<std::string> command = testing::internal::GetArgvs();
+    command.insert(command.begin(), DROVANE_TEST_EMULATOR);
+    testing::internal::SetInjectableArgvs(command);
+#endif
     return RUN_ALL_TESTS();
 }
