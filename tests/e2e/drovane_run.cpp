@@ -212,6 +212,10 @@ std::vector<int> DrovaneRun::recordedHolders(std::size_t from, std::size_t count
     return recorder_ ? recorder_->holdersFrom(from, count, timeout) : std::vector<int>{};
 }
 
+std::size_t DrovaneRun::recordedCountEndingWith(const std::vector<int>& tail, Millis timeout) const {
+    return recorder_ ? recorder_->countEndingWith(tail, timeout) : 0;
+}
+
 std::size_t DrovaneRun::unreadableRequests() const { return recorder_ ? recorder_->unreadableRequests() : 0; }
 
 std::size_t DrovaneRun::lostRequests() const { return recorder_ ? recorder_->lostRequests() : 0; }

@@ -148,6 +148,8 @@ public:
     std::size_t recordedCount() const;
     // The holders sent from index `from` on, once `count` of them were (fewer on timeout).
     std::vector<int> recordedHolders(std::size_t from, std::size_t count, Millis timeout = kPatience) const;
+    // How many were sent once the last of them are `tail`, 0 if they never are.
+    std::size_t recordedCountEndingWith(const std::vector<int>& tail, Millis timeout = kPatience) const;
     // Image requests the recorder could not read: then it may miss frames.
     std::size_t unreadableRequests() const;
     // Gaps in the recording, after which the recorder read the pixels back.

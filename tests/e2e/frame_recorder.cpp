@@ -283,6 +283,15 @@ std::vector<int> FrameRecorder::holdersFrom(std::size_t from, std::size_t count,
     return {holders_.begin() + static_cast<std::ptrdiff_t>(from), holders_.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
+std::size_t FrameRecorder::countEndingWith(const std::vector<int>& tail, Millis timeout) const {
+    std::unique_lock lock(mutex_);
+    const auto endsWithTail = [&] {
+        return holders_.size() >= tail.size() &&
+               std::equal(tail.begin(), tail.end(), holders_.end() - static_cast<std::ptrdiff_t>(tail.size()));
+    };
+    return recorded_.wait_for(lock, timeout, endsWithTail) ? holders_.size() : 0;
+}
+
 std::size_t FrameRecorder::lostRequests() const {
     std::lock_guard lock(mutex_);
     return lost_;

@@ -41,6 +41,9 @@ public:
     // The holders recorded from index `from` on, once there are `count` of
     // them (fewer on timeout).
     std::vector<int> holdersFrom(std::size_t from, std::size_t count, Millis timeout) const;
+    // How many holders were recorded once the last of them are `tail` (0 on
+    // timeout). The recording thread may lag behind what the screen shows.
+    std::size_t countEndingWith(const std::vector<int>& tail, Millis timeout) const;
     // Gaps in the recorded requests: the server's RECORD drops some at
     // times. The drawables are read back from the server after each.
     std::size_t lostRequests() const;

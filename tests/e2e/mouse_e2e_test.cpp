@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace drovane::e2e {
 namespace {
@@ -80,6 +81,9 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     run.pointAt(60, 120);
     int holder = run.settle();
     ASSERT_NE(holder, 0) << "the first movement did not stop the run";
+    // The last frames the screen showed, for the recording to end with: the
+    // last two are seen nowhere else since the run stopped.
+    std::vector<int> lastShown{holder};
 
     struct Move {
         int x;
@@ -93,6 +97,7 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
         const int next = run.settledChangeFrom(holder);
         ASSERT_EQ(next, stepped(holder, m.step)) << "moving to (" << m.x << ", " << m.y << ") from holder " << holder;
         holder = next;
+        lastShown = {lastShown.back(), holder};
     }
 
     // The frames the program sends, not the screen's samples: a sampler or
@@ -102,9 +107,11 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     // resumed once more.
     constexpr int kTries = 3;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
-        const std::size_t reached = run.recordedCount();
+        // The recorder reads the server's requests on a thread of its own,
+        // which may be some frames behind the screen on a busy machine.
+        const std::size_t reached = run.recordedCountEndingWith(lastShown);
+        ASSERT_NE(reached, 0U) << "the recorder lost the frames";
         const std::size_t lostBefore = run.lostRequests();
-        ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder}) << "the recorder lost the frames";
         run.click();
         // The saved run goes on from the frame reached, one step at a time in
         // its direction, each frame sent on its own.
@@ -117,6 +124,7 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
             run.pointAt(60, attempt % 2 == 1 ? 130 : 110);
             holder = run.settle();
             ASSERT_NE(holder, 0) << "the movement did not stop the resumed run";
+            lastShown = {holder};
             continue;
         }
         int previous = holder;
