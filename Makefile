@@ -132,11 +132,15 @@ test-arm64: build
 # in a build tree of its own; any finding fails the test that made it.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# Every test but the compositing window managers' first frames, which time
+# how soon the screen shows them: the checks slow the program's start past a
+# busy compositor's first pause. `make test` runs them on the plain build.
+SANITIZE_SKIPS := StartingUnderACompositingWindowManager
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja $(CMAKE_FLAGS) "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -E '$(SANITIZE_SKIPS)'
 
 # The frame decoder's fuzz target (clang, libFuzzer), seeded with the 36 frames:
 # `make fuzz SECONDS=600` runs it that long, `make fuzz RUNS=200000` that many
