@@ -133,8 +133,8 @@ test-arm64: build
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # Every test but the compositing window managers' first frames, which time
-# how soon the screen shows them: the checks slow the program's start past a
-# busy compositor's first pause. `make test` runs them on the plain build.
+# how soon the screen shows them: the checks' slower start is not what they
+# measure. `make test` runs them on the plain build.
 SANITIZE_SKIPS := StartingUnderACompositingWindowManager
 sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja $(CMAKE_FLAGS) "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"

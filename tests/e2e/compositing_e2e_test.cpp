@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <numeric>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace drovane::e2e {
 namespace {
@@ -41,21 +46,82 @@ std::string firstFramesFallingShort(DrovaneRun& run) {
     return shortfall;
 }
 
+// The machine's processor time: all of it and the part left idle, as
+// /proc/stat counts them (time taken by the hypervisor is not idle).
+struct ProcessorTimes {
+    unsigned long long total = 0;
+    unsigned long long idle = 0;
+};
+
+ProcessorTimes processorTimes() {
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    std::getline(stat, line);
+    std::istringstream fields(line.substr(line.find(' ')));
+    std::vector<unsigned long long> counts;
+    for (unsigned long long count = 0; fields >> count;) {
+        counts.push_back(count);
+    }
+    ProcessorTimes times;
+    times.total = std::accumulate(counts.begin(), counts.end(), 0ULL);
+    times.idle = counts.size() > 4 ? counts[3] + counts[4] : 0; // idle and waiting for I/O
+    return times;
+}
+
+// The share of the machine's processor time left idle over the next second.
+double idleShare() {
+    const ProcessorTimes before = processorTimes();
+    std::this_thread::sleep_for(1s);
+    const ProcessorTimes after = processorTimes();
+    const auto total = after.total - before.total;
+    return total == 0 ? 0.0 : static_cast<double>(after.idle - before.idle) / static_cast<double>(total);
+}
+
+// The program spins a core through each pause, and the window manager, the
+// X server and the screen reads need time beside it: with less idle than
+// this before a start, a compositor was seen to fall a second behind.
+constexpr double kCalmIdleShare = 0.7;
+constexpr int kCalmSecondsAtMost = 15;
+
+// Waits for a calm machine, at most kCalmSecondsAtMost; whether it came.
+bool awaitCalm(double& idle) {
+    for (int second = 0; second < kCalmSecondsAtMost; ++second) {
+        idle = idleShare();
+        if (idle >= kCalmIdleShare) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A compositing window manager draws the screen itself, from the window's
 // pixels, once it takes the window for ready, and at its own pace: how soon
 // it first shows a new window is its own, and on a machine busy enough it
 // misses the first pause. A start that shows the fault above does so every
-// time; one of three starts must show none.
+// time; one of three starts must show none. Where the machine was too busy
+// before a start to time the compositor, a shortfall fails nothing: the case
+// is skipped, saying so.
 TEST_P(StartingUnderACompositingWindowManager, PutsEachOfTheFirstFramesOnTheScreenForMostOfItsPause) {
     constexpr int kStarts = 3;
     std::string shortfalls;
+    bool calmEachTime = true;
     for (int start = 1; start <= kStarts; ++start) {
+        double idle = 0;
+        const bool calm = awaitCalm(idle);
+        calmEachTime = calmEachTime && calm;
         DrovaneRun run(GetParam().windowManager);
         const std::string shortfall = firstFramesFallingShort(run);
         if (shortfall.empty()) {
             return;
         }
-        shortfalls += "start " + std::to_string(start) + ": " + shortfall + "\n";
+        shortfalls += "start " + std::to_string(start) + " (" + std::to_string(static_cast<int>(idle * 100)) +
+                      " % idle before it): " + shortfall + "\n";
+    }
+    if (!calmEachTime) {
+        GTEST_SKIP() << "the machine was too busy to time the compositor (under "
+                     << static_cast<int>(kCalmIdleShare * 100) << " % idle for " << kCalmSecondsAtMost
+                     << " s before a start):\n"
+                     << shortfalls;
     }
     FAIL() << shortfalls;
 }
