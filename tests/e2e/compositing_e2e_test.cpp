@@ -57,7 +57,9 @@ ProcessorTimes processorTimes() {
     std::ifstream stat("/proc/stat");
     std::string line;
     std::getline(stat, line);
-    std::istringstream fields(line.substr(line.find(' ')));
+    // "cpu  user nice system idle iowait irq softirq steal ...", in ticks.
+    const auto space = line.find(' ');
+    std::istringstream fields(space == std::string::npos ? std::string{} : line.substr(space));
     std::vector<unsigned long long> counts;
     for (unsigned long long count = 0; fields >> count;) {
         counts.push_back(count);
