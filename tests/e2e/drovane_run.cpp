@@ -138,8 +138,7 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind
     framePictures();
     const bool recorded = recording == FrameRecording::On;
     // Without shared memory the pixels travel in the requests, for the recorder to read.
-    server_ = recorded ? std::make_unique<XvfbServer>(
-                             std::vector<std::string>{"-extension", "MIT-SHM", "-extension", "BIG-REQUESTS"})
+    server_ = recorded ? std::make_unique<XvfbServer>(std::vector<std::string>{"-extension", "MIT-SHM"})
                        : std::make_unique<XvfbServer>();
     x_ = std::make_unique<XSession>(server_->display());
     if (recorded) {
@@ -154,7 +153,9 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind
         onDesktop.set.insert(onDesktop.set.end(), environment.begin(), environment.end());
     }
     const Program& program = programUnderTest();
-    process_ = std::make_unique<ChildProcess>(program.command, server_->display(), startingSurroundings(onDesktop));
+    // A recorded program reaches the server through the recorder's display.
+    const std::string& display = recorder_ ? recorder_->display() : server_->display();
+    process_ = std::make_unique<ChildProcess>(program.command, display, startingSurroundings(onDesktop));
     window_ = x_->waitForWindow(kCaption, 20s);
     if (window_ == 0) {
         throw std::runtime_error("the program's window did not appear");
@@ -212,13 +213,7 @@ std::vector<int> DrovaneRun::recordedHolders(std::size_t from, std::size_t count
     return recorder_ ? recorder_->holdersFrom(from, count, timeout) : std::vector<int>{};
 }
 
-std::size_t DrovaneRun::recordedCountEndingWith(const std::vector<int>& tail, Millis timeout) const {
-    return recorder_ ? recorder_->countEndingWith(tail, timeout) : 0;
-}
-
 std::size_t DrovaneRun::unreadableRequests() const { return recorder_ ? recorder_->unreadableRequests() : 0; }
-
-std::size_t DrovaneRun::lostRequests() const { return recorder_ ? recorder_->lostRequests() : 0; }
 
 void DrovaneRun::tap(KeySymbol keysym) { x_->tapKey(keysym); }
 void DrovaneRun::pointAt(int x, int y) { x_->moveTo(window_, x, y); }

@@ -70,7 +70,8 @@ struct HolderSampler {
 };
 
 // Whether a run also records each frame the program sends to the server
-// (FrameRecorder), on a server without MIT-SHM.
+// (FrameRecorder, whose display the program then uses), on a server without
+// MIT-SHM.
 enum class FrameRecording { Off, On };
 
 struct WindowFacts {
@@ -143,17 +144,14 @@ public:
     // Consecutive sightings on the screen, as watch() takes them from the window.
     std::vector<Sighting> watchScreen(std::size_t count, Millis timeout);
 
-    // --- the frames sent, with FrameRecording::On
+    // --- the frames sent, with FrameRecording::On; a frame on the screen has
+    // always been recorded
     // How many different holders were sent so far, one after another.
     std::size_t recordedCount() const;
     // The holders sent from index `from` on, once `count` of them were (fewer on timeout).
     std::vector<int> recordedHolders(std::size_t from, std::size_t count, Millis timeout = kPatience) const;
-    // How many were sent once the last of them are `tail`, 0 if they never are.
-    std::size_t recordedCountEndingWith(const std::vector<int>& tail, Millis timeout = kPatience) const;
-    // Image requests the recorder could not read: then it may miss frames.
+    // Requests the recorder could not read: then it may miss frames.
     std::size_t unreadableRequests() const;
-    // Gaps in the recording, after which the recorder read the pixels back.
-    std::size_t lostRequests() const;
 
     // --- input
     void tap(KeySymbol keysym);

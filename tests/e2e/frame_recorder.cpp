@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <stdexcept>
 
 namespace drovane::e2e {
 namespace {
@@ -39,70 +38,8 @@ char pixelMark(std::uint32_t pixel) {
 
 } // namespace
 
-FrameRecorder::FrameRecorder(const std::string& display) {
-    control_ = XOpenDisplay(display.c_str());
-    data_ = XOpenDisplay(display.c_str());
-    reader_ = XOpenDisplay(display.c_str());
-    int major = 0;
-    int minor = 0;
-    if (control_ == nullptr || data_ == nullptr || reader_ == nullptr ||
-        !XRecordQueryVersion(control_, &major, &minor)) {
-        if (control_)
-            XCloseDisplay(control_);
-        if (data_)
-            XCloseDisplay(data_);
-        if (reader_)
-            XCloseDisplay(reader_);
-        throw std::runtime_error("the X server offers no RECORD extension");
-    }
-    XRecordRange* range = XRecordAllocRange();
-    // Every request, so that a gap in their numbers shows one was lost.
-    range->core_requests.first = 1;
-    range->core_requests.last = 127;
-    range->ext_requests.ext_major.first = 128;
-    range->ext_requests.ext_major.last = 255;
-    range->ext_requests.ext_minor.first = 0;
-    range->ext_requests.ext_minor.last = 0xFFFF;
-    XRecordClientSpec clients = XRecordFutureClients;
-    context_ = XRecordCreateContext(control_, XRecordFromClientSequence, &clients, 1, &range, 1);
-    XFree(range);
-    XSync(control_, False);
-    thread_ = std::thread([this] { run(); });
-    std::unique_lock lock(mutex_);
-    recorded_.wait(lock, [this] { return started_; });
-}
-
-FrameRecorder::~FrameRecorder() {
-    XRecordDisableContext(control_, context_);
-    XSync(control_, False);
-    thread_.join();
-    XRecordFreeContext(control_, context_);
-    XCloseDisplay(control_);
-    XCloseDisplay(data_);
-    XCloseDisplay(reader_);
-}
-
-void FrameRecorder::run() {
-    // Returns once the context is disabled.
-    if (!XRecordEnableContext(data_, context_, &FrameRecorder::intercepted, reinterpret_cast<XPointer>(this))) {
-        std::lock_guard lock(mutex_);
-        started_ = true;
-        recorded_.notify_all();
-    }
-}
-
-void FrameRecorder::intercepted(XPointer self, XRecordInterceptData* data) {
-    auto* recorder = reinterpret_cast<FrameRecorder*>(self);
-    if (data->category == XRecordStartOfData) {
-        std::lock_guard lock(recorder->mutex_);
-        recorder->started_ = true;
-        recorder->recorded_.notify_all();
-    } else if (data->category == XRecordFromClient && data->data != nullptr) {
-        recorder->numbered(data->id_base, data->client_seq);
-        recorder->request(data->data, static_cast<std::size_t>(data->data_len) * 4);
-    }
-    XRecordFreeData(data);
-}
+FrameRecorder::FrameRecorder(const std::string& serverDisplay)
+    : tap_(serverDisplay, [this](int, const unsigned char* bytes, std::size_t length) { request(bytes, length); }) {}
 
 void FrameRecorder::request(const unsigned char* bytes, std::size_t length) {
     if (length < 4)
@@ -127,33 +64,6 @@ void FrameRecorder::request(const unsigned char* bytes, std::size_t length) {
         gcValues(card32(bytes + 4), card32(bytes + 8), bytes + 12, length - 12);
     else if (bytes[0] == X_SetClipRectangles && length >= 12)
         clipRectangles(bytes, length);
-}
-
-void FrameRecorder::numbered(XID client, unsigned long sequence) {
-    std::lock_guard lock(mutex_);
-    const auto [last, first] = sequences_.try_emplace(client, sequence);
-    if (!first && ((last->second + 1) & 0xFFFF) != (sequence & 0xFFFF)) {
-        ++lost_;
-        // What the lost requests drew is unknown: the server has it.
-        for (auto& [drawable, area] : areas_)
-            area = readBack(drawable);
-    }
-    last->second = sequence;
-}
-
-std::string FrameRecorder::readBack(Drawable drawable) {
-    std::string area(kAreaSize, '?');
-    // A drawable gone by now gives no image (XSession's error handler lets the error pass).
-    XImage* image = XGetImage(reader_, drawable, 0, 0, Frame::kWidth, Frame::kHeight, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return area;
-    for (int y = 0; y < Frame::kHeight; ++y) {
-        for (int x = 0; x < Frame::kWidth; ++x)
-            area[static_cast<std::size_t>(y) * Frame::kWidth + static_cast<std::size_t>(x)] = pixelMark(
-                static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-    }
-    XDestroyImage(image);
-    return area;
 }
 
 std::string& FrameRecorder::areaOf(Drawable drawable) {
@@ -283,23 +193,9 @@ std::vector<int> FrameRecorder::holdersFrom(std::size_t from, std::size_t count,
     return {holders_.begin() + static_cast<std::ptrdiff_t>(from), holders_.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
-std::size_t FrameRecorder::countEndingWith(const std::vector<int>& tail, Millis timeout) const {
-    std::unique_lock lock(mutex_);
-    const auto endsWithTail = [&] {
-        return holders_.size() >= tail.size() &&
-               std::equal(tail.begin(), tail.end(), holders_.end() - static_cast<std::ptrdiff_t>(tail.size()));
-    };
-    return recorded_.wait_for(lock, timeout, endsWithTail) ? holders_.size() : 0;
-}
-
-std::size_t FrameRecorder::lostRequests() const {
-    std::lock_guard lock(mutex_);
-    return lost_;
-}
-
 std::size_t FrameRecorder::unreadableRequests() const {
     std::lock_guard lock(mutex_);
-    return unreadable_;
+    return unreadable_ + tap_.unreadableClients();
 }
 
 } // namespace drovane::e2e

@@ -81,9 +81,6 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     run.pointAt(60, 120);
     int holder = run.settle();
     ASSERT_NE(holder, 0) << "the first movement did not stop the run";
-    // The last frames the screen showed, for the recording to end with: the
-    // last two are seen nowhere else since the run stopped.
-    std::vector<int> lastShown{holder};
 
     struct Move {
         int x;
@@ -97,44 +94,23 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
         const int next = run.settledChangeFrom(holder);
         ASSERT_EQ(next, stepped(holder, m.step)) << "moving to (" << m.x << ", " << m.y << ") from holder " << holder;
         holder = next;
-        lastShown = {lastShown.back(), holder};
     }
 
     // The frames the program sends, not the screen's samples: a sampler or
-    // a server held up on a busy machine may miss a frame that was sent. A
-    // frame may also hide in requests the server left out of the recording:
-    // then the resumed run proves nothing, and it is put aside, stopped and
-    // resumed once more.
-    constexpr int kTries = 3;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        // The recorder reads the server's requests on a thread of its own,
-        // which may be some frames behind the screen on a busy machine.
-        const std::size_t reached = run.recordedCountEndingWith(lastShown);
-        ASSERT_NE(reached, 0U) << "the recorder lost the frames";
-        const std::size_t lostBefore = run.lostRequests();
-        run.click();
-        // The saved run goes on from the frame reached, one step at a time in
-        // its direction, each frame sent on its own.
-        const std::vector<int> resumed = run.recordedHolders(reached, 3);
-        ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
-        if (run.lostRequests() != lostBefore && attempt < kTries) {
-            // Long enough after the last click not to make a double-click of the two.
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            run.click();
-            run.pointAt(60, attempt % 2 == 1 ? 130 : 110);
-            holder = run.settle();
-            ASSERT_NE(holder, 0) << "the movement did not stop the resumed run";
-            lastShown = {holder};
-            continue;
-        }
-        int previous = holder;
-        for (const int next : resumed) {
-            EXPECT_EQ(next, stepped(previous, c.direction)) << "after " << previous;
-            previous = next;
-        }
-        EXPECT_EQ(run.lostRequests(), lostBefore)
-            << "the recording lost requests while the run resumed, " << kTries << " times";
-        break;
+    // a server held up on a busy machine may miss a frame that was sent.
+    // Whatever the screen showed was recorded before it got there.
+    const std::size_t reached = run.recordedCount();
+    ASSERT_EQ(run.recordedHolders(reached - 1, 1), std::vector<int>{holder})
+        << "the recording is not where the screen is";
+    run.click();
+    // The saved run goes on from the frame reached, one step at a time in
+    // its direction, each frame sent on its own.
+    const std::vector<int> resumed = run.recordedHolders(reached, 3);
+    ASSERT_EQ(resumed.size(), 3U) << "the run did not resume";
+    int previous = holder;
+    for (const int next : resumed) {
+        EXPECT_EQ(next, stepped(previous, c.direction)) << "after " << previous;
+        previous = next;
     }
     EXPECT_EQ(run.unreadableRequests(), 0U);
 }
