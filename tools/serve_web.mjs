@@ -48,11 +48,11 @@ function pathOf(url) {
 
 // Starts serving `site` on 127.0.0.1:`port`; resolves to the server once it
 // listens. `refuse` names files to answer with 404, as a broken host would;
-// `onRequest` is told each path asked for.
+// `onRequest` is told each path asked for, with the request's headers.
 export function serveSite(site, { port = 0, refuse = [], onRequest = () => {} } = {}) {
   const root = resolve(site);
   const server = createServer(async (request, response) => {
-    onRequest(request.url);
+    onRequest(request.url, request.headers);
     const headers = { 'Content-Security-Policy': kContentSecurityPolicy, 'Cache-Control': 'no-cache' };
     const path = pathOf(request.url);
     if (path === null) {

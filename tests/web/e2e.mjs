@@ -101,11 +101,17 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
 
   // Loaded once, the page asks for nothing more, stores nothing and reports
   // nothing wrong, under its strict Content-Security-Policy; only its service
-  // worker fetches the site's files once more, each once, to keep them.
+  // worker fetches the site's files once more, each once, to keep them. The
+  // browser fetches the icons the page names for its tab whenever it likes:
+  // they are images to it (Sec-Fetch-Dest), where a worker's fetch is none.
   const loaded = seen[0].first;
-  const later = run.requests.filter((r) => r.at > loaded).map((r) => r.url.replace(/^\//, ''));
+  const file = (request) => request.url.replace(/^\//, '');
+  const icons = await run.evaluate(() => [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')]
+    .map((link) => new URL(link.href).pathname.replace(/^\//, '')));
+  const later = run.requests.filter((r) => r.at > loaded && !(r.dest === 'image' && icons.includes(file(r))))
+    .map(file);
   const keptFiles = filesTheServiceWorkerFetches();
-  assert.deepEqual(later.filter((file) => !keptFiles.includes(file)), []);
+  assert.deepEqual(later.filter((name) => !keptFiles.includes(name)), []);
   assert.equal(new Set(later).size, later.length, `fetched more than once: ${later}`);
   assertNoConsoleErrors(run);
   const kept = await run.evaluate(async () => ({

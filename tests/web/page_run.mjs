@@ -107,7 +107,7 @@ export class PageRun {
   static async open(engine, { ratio = 1, width = 520, height = 460, touch = false, mobile = false, screenRatio,
                               refuse = [], beforeLoad } = {}) {
     const run = new PageRun();
-    const onRequest = (url) => run.requests.push({ url, at: Date.now() });
+    const onRequest = (url, headers) => run.requests.push({ url, at: Date.now(), dest: headers['sec-fetch-dest'] });
     run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse, onRequest });
     run.driver = await openDriver(engine, { address: run.address(), ratio, width, height, touch, mobile, screenRatio,
                                              beforeLoad });
@@ -127,7 +127,7 @@ export class PageRun {
   }
 
   constructor() {
-    this.requests = []; // the paths the server was asked for, and when
+    this.requests = []; // the paths the server was asked for, when, and for what (Sec-Fetch-Dest)
     this.origin = null; // the picture's place in the viewport, and its top-left device pixel in a screenshot
     this.url = null; // the page's address, kept once known
   }
