@@ -251,18 +251,38 @@ int DrovaneRun::changeFrom(int from, Millis timeout) {
 int DrovaneRun::settle(Millis quiet, Millis timeout) {
     const auto deadline = Clock::now() + timeout;
     int current = 0;
-    auto since = Clock::now();
+    Millis since{0};
     do {
+        // The program's time first: the frame read after it has stayed at
+        // least that long.
+        const Millis used = process_->processorTime();
         const int now = shown();
         if (now != 0 && now != current) {
             current = now;
-            since = Clock::now();
-        } else if (current != 0 && Clock::now() - since >= quiet) {
+            since = used;
+        } else if (current != 0 && used - since >= quiet) {
             return current;
         }
         std::this_thread::sleep_for(kSamplePeriod);
     } while (Clock::now() < deadline);
     return 0;
+}
+
+bool DrovaneRun::unchangedFor(int holder, Millis programTime, Millis timeout) {
+    const auto deadline = Clock::now() + timeout;
+    const Millis from = process_->processorTime();
+    do {
+        const Millis used = process_->processorTime();
+        const int now = shown();
+        if (now != 0 && now != holder) {
+            return false;
+        }
+        if (used - from >= programTime) {
+            return now == holder;
+        }
+        std::this_thread::sleep_for(kSamplePeriod);
+    } while (Clock::now() < deadline);
+    return false;
 }
 
 int DrovaneRun::settledChangeFrom(int from) { return changeFrom(from) == 0 ? 0 : settle(); }

@@ -33,8 +33,15 @@ inline constexpr int kClientWidth = 253;
 inline constexpr int kClientHeight = 282;
 // Long enough to mean "it hangs", never a pace requirement.
 inline constexpr Millis kPatience{10000};
-// How long a frame must stay to count as stopped: many ticks at a fast pace.
+// How much processor time the program must spend with a frame unchanged for
+// it to count as stopped: many ticks at a fast pace, five in scrub mode.
+// Counted in the program's own time, a machine too busy to run it cannot
+// pass for a stop.
 inline constexpr Millis kQuiet{400};
+// The same wait's bound, on the clock: long enough to mean "it hangs".
+inline constexpr Millis kQuietPatience{30000};
+// The pause the program starts with, a frame a second, spent spinning.
+inline constexpr Millis kDefaultPause{1000};
 
 // A pointer spot where the pace is about 70 µs: the loop runs flat out.
 inline constexpr int kFastX = 17;
@@ -130,8 +137,12 @@ public:
     int shown();
     // The first readable holder other than `from`; 0 if none came in time.
     int changeFrom(int from, Millis timeout = kPatience);
-    // The holder once it stayed unchanged for `quiet`; 0 if it never did.
-    int settle(Millis quiet = kQuiet, Millis timeout = kPatience);
+    // The holder once it stayed unchanged while the program spent `quiet` of
+    // processor time; 0 if it never did.
+    int settle(Millis quiet = kQuiet, Millis timeout = kQuietPatience);
+    // Whether `holder` is shown, and stays, while the program spends
+    // `programTime` of processor time; false on a change or timeout.
+    bool unchangedFor(int holder, Millis programTime = kQuiet, Millis timeout = kQuietPatience);
     // The holder a change from `from` settles on; 0 if none.
     int settledChangeFrom(int from);
     // The next `count` different holders after `from`, in order (fewer on timeout).

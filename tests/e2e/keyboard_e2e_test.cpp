@@ -51,14 +51,13 @@ TEST_P(StopAtTheDefaultPace, StopsOnTheFrameShown) {
     const StopCase& c = GetParam();
     DrovaneRun run;
     ASSERT_EQ(run.changeFrom(1), 2);
-    const auto before = Clock::now();
     run.tap(c.run);
     ASSERT_EQ(run.changeFrom(2, 30s), c.runningOn);
-    const auto tick = Clock::now() - before;
     run.tap(c.stop);
-    // Stopped: nothing moves through a few ticks. The wait also puts the probe
-    // in a later event pass than the stop; in the same pass it would replace it.
-    EXPECT_EQ(run.changeFrom(c.runningOn, std::max<Millis>(2000ms, std::chrono::duration_cast<Millis>(3 * tick))), 0);
+    // Stopped: nothing moves through three pauses of the program's time. The
+    // wait also puts the probe in a later event pass than the stop; in the
+    // same pass it would replace it.
+    EXPECT_TRUE(run.unchangedFor(c.runningOn, 3 * kDefaultPause, 60s));
     run.tap(c.probe);
     EXPECT_EQ(run.changeFrom(c.runningOn, 30s), c.probed);
 }
@@ -116,7 +115,7 @@ TEST_P(IgnoredKey, ChangesNothing) {
     const int holder = run.stopAtFastPace();
     ASSERT_NE(holder, 0);
     run.tap(GetParam().key);
-    EXPECT_EQ(run.changeFrom(holder, kQuiet), 0);
+    EXPECT_TRUE(run.unchangedFor(holder));
     // Still stopped with no command pending: a full stop moves exactly one.
     run.tap(XK_period);
     EXPECT_EQ(run.settledChangeFrom(holder), stepped(holder, 1));

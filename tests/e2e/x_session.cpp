@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -239,6 +241,29 @@ std::optional<int> ChildProcess::waitExit(Millis timeout) {
 }
 
 bool ChildProcess::running() { return !waitExit(Millis(0)); }
+
+Millis ChildProcess::processorTime() const {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    // After the name in parentheses (which may hold anything): state, then
+    // 10 fields up to utime and stime, in clock ticks.
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) {
+        return Millis(0);
+    }
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int skipped = 0; skipped < 11 && fields >> field; ++skipped) {
+    }
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!(fields >> user >> system)) {
+        return Millis(0);
+    }
+    static const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    return Millis(static_cast<Millis::rep>((user + system) * 1000 / static_cast<unsigned long long>(ticksPerSecond)));
+}
 
 // --- XSession ---------------------------------------------------------------
 

@@ -48,6 +48,9 @@ public:
     std::optional<int> waitExit(Millis timeout);
     bool running();
     pid_t pid() const { return pid_; }
+    // The processor time the process has used so far, user and system; zero
+    // once it has ended.
+    Millis processorTime() const;
     // What it wrote on standard error when that was captured; read once it ended.
     std::string standardError() const;
 
