@@ -34,7 +34,7 @@
 !define DROVANE_UNINSTALL_FAILED_uk "Не вдалося видалити програму."
 !define DROVANE_UNINSTALL_FAILED_zh_CN "卸载失败。"
 
-; The words of language LANGUAGE (as the defines above end) for NSIS's language NSIS_NAME.
+; NSIS's language NSIS_NAME gets the words whose names above end in LANGUAGE.
 !macro DROVANE_TEXTS NSIS_NAME LANGUAGE
   LangString DROVANE_ALREADY_INSTALLED ${LANG_${NSIS_NAME}} "${DROVANE_ALREADY_INSTALLED_${LANGUAGE}}"
   LangString DROVANE_UNINSTALL_FAILED ${LANG_${NSIS_NAME}} "${DROVANE_UNINSTALL_FAILED_${LANGUAGE}}"
