@@ -20,8 +20,9 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 
 # The Start menu's Drovane folder holds the program, with the icon built into
-# it, and the uninstaller.
-set(CPACK_NSIS_CREATE_ICONS_EXTRA "  CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Drovane.lnk' '$INSTDIR\\drovane.exe'")
+# it and the desktop entry's description in the installer's language, and the
+# uninstaller.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "  CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\Drovane.lnk' '$INSTDIR\\drovane.exe' '' '$INSTDIR\\drovane.exe' 0 SW_SHOWNORMAL '' '$(DROVANE_DESCRIPTION)'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "  Delete '$SMPROGRAMS\\$MUI_TEMP\\Drovane.lnk'")
 
 # The Apps & Features entry: name, version, publisher (the vendor), icon, links.
@@ -56,6 +57,7 @@ endif()
 string(REPLACE "${uninstaller_pages}"
   "  !insertmacro MUI_UNPAGE_WELCOME\n${uninstaller_pages}  !insertmacro MUI_UNPAGE_FINISH\n" script "${script}")
 set(CPACK_MODULE_PATH ${CMAKE_BINARY_DIR}/nsis-template)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_languages.cmake)
 file(WRITE ${CPACK_MODULE_PATH}/NSIS.template.in "${script}")
 
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")

@@ -50,6 +50,7 @@ test_packages=(
   kwin-x11 mutter xfwm4 openbox   # X11 window managers of KDE, GNOME, Xfce; openbox also for the start-up benchmark
   dbus-daemon dbus-bin     # a session bus for KWin's shortcuts, and dbus-send to ask KWin about a window
   clang libclang-rt-dev    # the frame decoder's fuzz target (libFuzzer; the run-time of the release's clang)
+  fonts-noto-core fonts-noto-cjk  # the page's and the installer's translations shown in every script (screenshots too)
 )
 # Qt's build tools (moc, rcc, uic), CMake and pkg-config stay this machine's;
 # the libraries the program links are arm64's, the same as run_packages' ones.

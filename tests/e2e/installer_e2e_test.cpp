@@ -37,9 +37,10 @@ const std::filesystem::path kSeenDir = DROVANE_SEEN_DIR;
 // Generous: Wine's first start in a prefix takes a while; only a hang fails.
 constexpr Millis kPatience = 90s;
 
-Surroundings wine(std::vector<std::string> arguments) {
+// Wine's language is the locale's, English for C.
+Surroundings wine(std::vector<std::string> arguments, const std::string& locale = "C.UTF-8") {
     Surroundings s;
-    s.set = {{"WINEPREFIX", kWindowsBuild + "/wine-prefix"}};
+    s.set = {{"WINEPREFIX", kWindowsBuild + "/wine-prefix"}, {"LC_ALL", locale}};
     s.arguments = std::move(arguments);
     return s;
 }
@@ -117,9 +118,21 @@ QRect wizardArea(const QImage& screen, QRgb background) {
 }
 
 // The header's picture, at least as wide as drawn, ends at the header's right
-// end, where the header's text stops short of it.
-QRect headerArea(const QImage& screen, QRgb) {
-    return QRect(screen.width() - icon::kHeaderWidth, 0, icon::kHeaderWidth, icon::kHeaderHeight);
+// end, where the header's text stops short of it. It is as tall as the
+// header, which the dialog font sets (taller for Japanese): down to the line
+// under it, which crosses the page from side to side, where the picture's
+// drawing never comes near.
+QRect headerArea(const QImage& screen, QRgb background) {
+    const QRect right(screen.width() - icon::kHeaderWidth, 0, icon::kHeaderWidth, screen.height());
+    for (int y = 1; y < screen.height(); ++y) {
+        int marked = 0;
+        for (int x = right.left(); x <= right.right(); ++x)
+            if (distance(screen.pixel(x, y), background) > kSameColour)
+                ++marked;
+        if (marked * 10 >= right.width() * 9)
+            return right.adjusted(0, 0, 0, y - screen.height());
+    }
+    return {};
 }
 
 // Polls the window until `area` of it shows `picture`; saves what it showed
@@ -207,6 +220,16 @@ protected:
 TEST_F(Installer, WelcomePageShowsTheMechanismAndTheNextPageTheHeader) {
     ChildProcess setup(kWineRun, server_.display(), wine({kInstaller}));
     goThrough("Drovane Setup", {{true, "installer-welcome"}, {false, "installer-licence"}});
+}
+
+// On a Japanese system the installer speaks Japanese, its window's caption
+// among its words, and its welcome page shows the mechanism as in English.
+// (Its Japanese dialog font makes the header taller still, and the small
+// header picture, stretched to fill it, differs from the drawing in more
+// edge pixels than the comparison allows.)
+TEST_F(Installer, SpeaksTheSystemsLanguage) {
+    ChildProcess setup(kWineRun, server_.display(), wine({kInstaller}, "ja_JP.UTF-8"));
+    goThrough("Drovane セットアップ", {{true, "installer-welcome-ja"}});
 }
 
 // Installed silently, the uninstaller shows the mechanism on its welcome

@@ -1,14 +1,18 @@
 #!/bin/sh
 # Installs the program with its Windows installer, silently, under Wine, checks
-# what the installer put in place, uninstalls it silently and checks that all
-# of it is gone again:
-#   check_installer.sh INSTALLER WINE-RUN VERSION PUBLISHER
+# what the installer put in place, installs it again in German over the first
+# (the installer removes the old one first), checks that it speaks German,
+# uninstalls it silently and checks that all of it is gone again:
+#   check_installer.sh INSTALLER WINE-RUN VERSION PUBLISHER DESKTOP-ENTRY
+# The Start menu shortcut's description is the desktop entry's Comment, in the
+# language of the system the installer runs on: Wine's is the locale's.
 # WINEPREFIX names the Wine prefix (WINE-RUN makes it on first use).
 set -eu
 installer=$1
 wine_run=$2
 version=$3
 publisher=$4
+desktop_entry=$5
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
 
 program_dir="$WINEPREFIX/drive_c/Program Files/Drovane"
@@ -28,8 +32,27 @@ entry_value() {
 entry_present() {
     "$wine_run" reg query "$entry" >/dev/null 2>&1
 }
+# Bytes as one line of hexadecimal digits.
+hex() {
+    od -An -v -tx1 | tr -d ' \n'
+}
+# Checks that the Start menu's Drovane.lnk describes the program as the
+# desktop entry's Comment[LOCALE] (Comment for LOCALE en): a shortcut keeps
+# its description in UTF-16LE.
+check_description() {
+    key=Comment
+    [ "$1" = en ] || key="Comment\[$1\]"
+    description=$(sed -n "s/^$key=//p" "$desktop_entry")
+    [ -n "$description" ] || fail "the desktop entry has no $key"
+    case "$(hex <"$menu_dir/Drovane.lnk")" in
+        *"$(printf '%s' "$description" | iconv -f UTF-8 -t UTF-16LE | hex)"*) ;;
+        *) fail "the Start menu's Drovane.lnk does not say '$description'; its text, ASCII parts only:" \
+                "$(strings -el "$menu_dir/Drovane.lnk" | tr '\n' '|')" ;;
+    esac
+}
 
-"$wine_run" "$installer" /S || fail "the installer ended with status $?"
+# In English on an English system (the locale C is one).
+LC_ALL=C.UTF-8 "$wine_run" "$installer" /S || fail "the installer ended with status $?"
 
 for file in drovane.exe LICENSE.txt Uninstall.exe; do
     [ -s "$program_dir/$file" ] || fail "Program Files\\Drovane lacks $file"
@@ -39,6 +62,7 @@ for link in Drovane Uninstall; do
 done
 grep -qaF 'C:\Program Files\Drovane\drovane.exe' "$menu_dir/Drovane.lnk" ||
     fail "the Start menu's Drovane.lnk does not start C:\\Program Files\\Drovane\\drovane.exe"
+check_description en
 
 [ "$(entry_value DisplayName)" = Drovane ] || fail "Apps & Features: DisplayName is '$(entry_value DisplayName)'"
 [ "$(entry_value DisplayVersion)" = "$version" ] ||
@@ -46,6 +70,12 @@ grep -qaF 'C:\Program Files\Drovane\drovane.exe' "$menu_dir/Drovane.lnk" ||
 [ "$(entry_value Publisher)" = "$publisher" ] || fail "Apps & Features: Publisher is '$(entry_value Publisher)'"
 uninstaller=$(entry_value UninstallString | tr -d '"')
 [ -n "$uninstaller" ] || fail "Apps & Features: no UninstallString"
+
+# In German on a German system, over the English one, which the installer
+# removes first with its uninstaller (asking, in German, unless silent).
+LC_ALL=de_DE.UTF-8 "$wine_run" "$installer" /S || fail "the German installer ended with status $?"
+[ -s "$program_dir/drovane.exe" ] || fail "after installing again, Program Files\\Drovane lacks drovane.exe"
+check_description de
 
 # The uninstaller copies itself to a temporary folder, starts the copy and
 # returns at once, so that it can delete itself: wait for the copy's work.
