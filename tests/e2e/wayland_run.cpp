@@ -7,6 +7,7 @@
 
 #include "frame_set.h"
 
+#include <future>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -202,13 +203,17 @@ std::optional<CompositorWindow> WaylandRun::compositorWindow() {
     if (!bus || !picture_) {
         return std::nullopt;
     }
-    std::string printed;
-    std::thread asking([&] { printed = bus->call("org.kde.KWin", "/KWin", "org.kde.KWin.queryWindowInfo"); });
+    auto asking = std::async(std::launch::async,
+                             [bus] { return bus->call("org.kde.KWin", "/KWin", "org.kde.KWin.queryWindowInfo"); });
     // KWin now waits for the user to pick a window: a click on its title
-    // bar, where a click before KWin waits does nothing.
-    std::this_thread::sleep_for(500ms);
-    clickAt(Frame::kWidth / 2, kTitleBarY);
-    asking.join();
+    // bar. A click before KWin waits does nothing, so the click comes again
+    // until KWin answers, a second apart: closer together, two would make a
+    // double-click on the title bar.
+    const auto deadline = Clock::now() + kPatience;
+    do {
+        clickAt(Frame::kWidth / 2, kTitleBarY);
+    } while (asking.wait_for(1s) != std::future_status::ready && Clock::now() < deadline);
+    const std::string printed = asking.get();
     if (dictionaryValue(printed, "caption").empty()) {
         return std::nullopt;
     }

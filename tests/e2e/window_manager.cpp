@@ -56,19 +56,16 @@ WindowManager::WindowManager(WindowManagerKind kind, const XSession& x, const st
     if (kind == WindowManagerKind::KWin) {
         // KWin's shortcuts come from KDE's global shortcut service, which the
         // session bus starts; the first shortcut it sees after it grabbed the
-        // keys is lost. Wait for it, then spend that one on an empty desktop.
-        // (A compositing KWin, slower on a busy machine, may take it for the
-        // program's window once that is up: the tests that use it need no
-        // shortcuts.)
-        while (bus_.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                         {"string:org.kde.kglobalaccel"})
-                   .find("boolean true") == std::string::npos) {
+        // keys is lost. Wait for the grab, then spend that one on an empty
+        // desktop. (A compositing KWin, slower on a busy machine, may take it
+        // for the program's window once that is up: the tests that use it
+        // need no shortcuts.)
+        while (!x.keyGrabbedElsewhere(XK_Alt_L, XK_F4)) {
             if (Clock::now() >= deadline) {
-                throw std::runtime_error("KWin's global shortcut service did not start");
+                throw std::runtime_error("KWin's global shortcut service did not take Alt+F4");
             }
             std::this_thread::sleep_for(50ms);
         }
-        std::this_thread::sleep_for(500ms);
         x.tapKeyWith(XK_Alt_L, XK_F4);
     }
 }

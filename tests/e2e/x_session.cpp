@@ -472,6 +472,45 @@ void XSession::tapKeyWith(KeySym modifier, KeySym keysym) const {
     XSync(dpy_, False);
 }
 
+namespace {
+int refusedRequests = 0;
+int countRefusal(Display*, XErrorEvent* error) {
+    if (error->error_code == BadAccess) {
+        ++refusedRequests;
+    }
+    return 0;
+}
+} // namespace
+
+bool XSession::keyGrabbedElsewhere(KeySym modifier, KeySym keysym) const {
+    const KeyCode code = keyFor(dpy_, keysym);
+    XModifierKeymap* map = XGetModifierMapping(dpy_);
+    unsigned int mask = 0;
+    const KeyCode modifierCode = keyFor(dpy_, modifier);
+    for (int bit = 0; bit < 8 && map != nullptr; ++bit) {
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            if (map->modifiermap[bit * map->max_keypermod + k] == modifierCode) {
+                mask |= 1U << bit;
+            }
+        }
+    }
+    if (map != nullptr) {
+        XFreeModifiermap(map);
+    }
+    XSync(dpy_, False);
+    refusedRequests = 0;
+    const auto previous = XSetErrorHandler(countRefusal);
+    XGrabKey(dpy_, code, mask, root(), False, GrabModeAsync, GrabModeAsync);
+    XSync(dpy_, False);
+    const bool refused = refusedRequests > 0;
+    if (!refused) {
+        XUngrabKey(dpy_, code, mask, root());
+    }
+    XSync(dpy_, False);
+    XSetErrorHandler(previous);
+    return refused;
+}
+
 void XSession::moveTo(Window w, int x, int y) const {
     int rootX = 0;
     int rootY = 0;

@@ -112,6 +112,10 @@ public:
     bool waitForFocus(Window w, Millis timeout) const;
     // `keysym` with `modifier` held, such as Alt+F4.
     void tapKeyWith(KeySym modifier, KeySym keysym) const;
+    // True when another client has grabbed `keysym` with `modifier` (only) on
+    // the root window, as a desktop's shortcut service does: the server then
+    // refuses this connection the same grab.
+    bool keyGrabbedElsewhere(KeySym modifier, KeySym keysym) const;
     // The window manager's close request: WM_PROTOCOLS / WM_DELETE_WINDOW.
     void requestClose(Window w) const;
     // What a task bar's Close sends: _NET_CLOSE_WINDOW to the root window,
