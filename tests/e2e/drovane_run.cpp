@@ -223,6 +223,7 @@ void DrovaneRun::requestClose() { x_->requestClose(window_); }
 void DrovaneRun::pressCloseShortcut() { x_->tapKeyWith(XK_Alt_L, XK_F4); }
 void DrovaneRun::closeFromTaskBar() { x_->askWindowManagerToClose(window_); }
 
+Millis DrovaneRun::programTime() const { return process_->processorTime(); }
 std::optional<int> DrovaneRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
 std::string DrovaneRun::standardError() const { return process_->standardError(); }
 
@@ -268,21 +269,21 @@ int DrovaneRun::settle(Millis quiet, Millis timeout) {
     return 0;
 }
 
-bool DrovaneRun::unchangedFor(int holder, Millis programTime, Millis timeout) {
+int DrovaneRun::changeWithin(int from, Millis programTime, Millis timeout) {
     const auto deadline = Clock::now() + timeout;
-    const Millis from = process_->processorTime();
+    const Millis start = process_->processorTime();
     do {
         const Millis used = process_->processorTime();
         const int now = shown();
-        if (now != 0 && now != holder) {
-            return false;
+        if (now != 0 && now != from) {
+            return now;
         }
-        if (used - from >= programTime) {
-            return now == holder;
+        if (used - start >= programTime) {
+            return 0;
         }
         std::this_thread::sleep_for(kSamplePeriod);
     } while (Clock::now() < deadline);
-    return false;
+    return kProgramHeldUp;
 }
 
 int DrovaneRun::settledChangeFrom(int from) { return changeFrom(from) == 0 ? 0 : settle(); }

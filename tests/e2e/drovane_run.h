@@ -42,6 +42,9 @@ inline constexpr Millis kQuiet{400};
 inline constexpr Millis kQuietPatience{30000};
 // The pause the program starts with, a frame a second, spent spinning.
 inline constexpr Millis kDefaultPause{1000};
+// What DrovaneRun::changeWithin gives when the machine did not let the
+// program run long enough to tell.
+inline constexpr int kProgramHeldUp = -1;
 
 // A pointer spot where the pace is about 70 µs: the loop runs flat out.
 inline constexpr int kFastX = 17;
@@ -140,9 +143,10 @@ public:
     // The holder once it stayed unchanged while the program spent `quiet` of
     // processor time; 0 if it never did.
     int settle(Millis quiet = kQuiet, Millis timeout = kQuietPatience);
-    // Whether `holder` is shown, and stays, while the program spends
-    // `programTime` of processor time; false on a change or timeout.
-    bool unchangedFor(int holder, Millis programTime = kQuiet, Millis timeout = kQuietPatience);
+    // The first holder other than `from` shown while the program spends
+    // `programTime` of processor time: 0 if none was, kProgramHeldUp if the
+    // program did not get that much time before `timeout`.
+    int changeWithin(int from, Millis programTime = kQuiet, Millis timeout = kQuietPatience);
     // The holder a change from `from` settles on; 0 if none.
     int settledChangeFrom(int from);
     // The next `count` different holders after `from`, in order (fewer on timeout).
@@ -181,6 +185,8 @@ public:
     int stopAtFastPace();
 
     // --- the process
+    // The processor time the program has spent so far.
+    Millis programTime() const;
     // Exit status, or nothing while it still runs after `timeout`.
     std::optional<int> exitStatus(Millis timeout = kPatience);
     // Standard error, when the surroundings capture it; read once it ended.

@@ -57,7 +57,7 @@ TEST_P(StopAtTheDefaultPace, StopsOnTheFrameShown) {
     // Stopped: nothing moves through three pauses of the program's time. The
     // wait also puts the probe in a later event pass than the stop; in the
     // same pass it would replace it.
-    EXPECT_TRUE(run.unchangedFor(c.runningOn, 3 * kDefaultPause, 60s));
+    EXPECT_EQ(run.changeWithin(c.runningOn, 3 * kDefaultPause, 60s), 0);
     run.tap(c.probe);
     EXPECT_EQ(run.changeFrom(c.runningOn, 30s), c.probed);
 }
@@ -115,7 +115,7 @@ TEST_P(IgnoredKey, ChangesNothing) {
     const int holder = run.stopAtFastPace();
     ASSERT_NE(holder, 0);
     run.tap(GetParam().key);
-    EXPECT_TRUE(run.unchangedFor(holder));
+    EXPECT_EQ(run.changeWithin(holder), 0);
     // Still stopped with no command pending: a full stop moves exactly one.
     run.tap(XK_period);
     EXPECT_EQ(run.settledChangeFrom(holder), stepped(holder, 1));

@@ -24,8 +24,14 @@ TEST_P(PointerSpot, MakesTheFramesChangeAsFastAsTheLoopRuns) {
     DrovaneRun run;
     ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
     run.pointAt(GetParam().x, GetParam().y);
-    // At the default pace, 40 changes would take 40 s.
-    EXPECT_EQ(run.nextHolders(run.shown(), 40, kPatience).size(), 40U);
+    // The default pace gives a new frame for every pause of the program's
+    // time at most: the frames seen must change faster than that.
+    const Millis start = run.programTime();
+    const std::size_t seen = run.nextHolders(run.shown(), 40, kQuietPatience).size();
+    const Millis spent = run.programTime() - start;
+    EXPECT_EQ(seen, 40U);
+    EXPECT_GT(seen, static_cast<std::size_t>(spent / kDefaultPause) + 1)
+        << seen << " frames took " << spent.count() << " ms of the program's time";
 }
 
 INSTANTIATE_TEST_SUITE_P(Spots, PointerSpot,

@@ -13,7 +13,7 @@ import assert from 'node:assert/strict';
 
 import { addAppCases, filesTheServiceWorkerFetches } from './app_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
-import { kEngines } from './page_run.mjs';
+import { kDefaultPause, kEngines } from './page_run.mjs';
 import { addTouchCases } from './touch_cases.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -129,11 +129,10 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
 async function holdersAfterAKeyOnHolder2(run, key, next) {
   assert.equal(await run.changeFrom(1), 2);
   await run.tap(key);
-  const tapped = Date.now();
   const count = next(2).length;
   const [first] = await run.nextHolders(2, 1, 30000);
-  if (first === 3) return { tapped, from: 3, seen: await run.nextHolders(3, count, 30000) };
-  return { tapped, from: 2, seen: [first, ...(await run.nextHolders(first, count - 1, 30000))] };
+  if (first === 3) return { from: 3, seen: await run.nextHolders(3, count, 30000) };
+  return { from: 2, seen: [first, ...(await run.nextHolders(first, count - 1, 30000))] };
 }
 
 table('Keys.AtTheDefaultPaceChangeTheFramesThatFollow', [
@@ -156,13 +155,13 @@ table('Keys.AtTheDefaultPaceStopOnTheFrameShown', [
   ['SlashAfterMinus', '-', -2, '/', '.', 1],
 ], async (open, key, jump, stop, probe, probeStep) => {
   const run = await open();
-  const { tapped, from, seen: [runningOn] } = await holdersAfterAKeyOnHolder2(run, key, (h) => [stepped(h, jump)]);
+  const { from, seen: [runningOn] } = await holdersAfterAKeyOnHolder2(run, key, (h) => [stepped(h, jump)]);
   assert.equal(runningOn, stepped(from, jump), `after the key on holder ${from}`);
-  const tick = Date.now() - tapped;
   await run.tap(stop);
-  // Stopped: nothing moves through a few ticks. The wait also puts the probe
-  // in a later event pass than the stop; in the same pass it would replace it.
-  assert.equal(await run.changeFrom(runningOn, Math.max(2000, 3 * tick)), 0);
+  // Stopped: nothing moves through three pauses of the program's time. The
+  // wait also puts the probe in a later event pass than the stop; in the
+  // same pass it would replace it.
+  assert.equal(await run.changeWithin(runningOn, 3 * kDefaultPause, 60000), 0);
   await run.tap(probe);
   assert.equal(await run.changeFrom(runningOn, 30000), stepped(runningOn, probeStep));
 }, kSlowLooksInWebKit);
@@ -194,7 +193,7 @@ test('Keys.OthersChangeNothing', async (open) => {
     await run.tap(key);
   }
   await run.focus();
-  assert.equal(await run.changeFrom(holder, 400), 0);
+  assert.equal(await run.changeWithin(holder), 0);
   // Still stopped with no command pending: a full stop moves exactly one.
   await run.tap('.');
   assert.equal(await run.settledChangeFrom(holder), stepped(holder, 1));
@@ -233,9 +232,14 @@ table('Mouse.APointerSpotMakesTheFramesChangeAsFastAsTheLoopRuns', [
   const run = await open();
   assert.ok(await run.changeFrom(1), 'the loop never started');
   await run.pointAt(x, y);
-  // At the default pace, 20 changes would take 20 s.
-  assert.equal((await run.nextHolders(await run.shown(), 20)).length, 20);
-});
+  // The default pace gives a new frame for every pause of the program's
+  // time at most: the frames seen must change faster than that.
+  const start = run.driver.programTime();
+  const seen = await run.nextHolders(await run.shown(), 20, 60000);
+  const spent = run.driver.programTime() - start;
+  assert.equal(seen.length, 20);
+  assert.ok(seen.length > spent / kDefaultPause + 1, `20 frames took ${spent} ms of the program's time`);
+}, kSlowLooksInWebKit);
 
 table('Mouse.ScrubbingStepsOneFrameAMovementAndASecondClickResumesTheRun', [
   ['TheStartRun', null, 1],

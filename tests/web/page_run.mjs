@@ -12,8 +12,18 @@ export const kPictureWidth = 253;
 export const kPictureHeight = 282;
 // Long enough to mean "it hangs", never a pace requirement.
 export const kPatience = 10000;
-// How long a frame must stay to count as stopped: many ticks at a fast pace.
+// How much processor time the program must spend with a frame unchanged for
+// it to count as stopped: many ticks at a fast pace, five in scrub mode.
+// Counted in the program's own time (worker_clock.mjs), a machine too busy
+// to run it cannot pass for a stop.
 export const kQuiet = 400;
+// The same wait's bound, on the clock: long enough to mean "it hangs".
+export const kQuietPatience = 30000;
+// The pause the program starts with, a frame a second, spent spinning.
+export const kDefaultPause = 1000;
+// What PageRun.changeWithin gives when the machine did not let the program
+// run long enough to tell.
+export const kProgramHeldUp = -1;
 // A spot where the pause is about 70 counts: the loop runs flat out.
 export const kFastX = 17;
 export const kFastY = 26;
@@ -225,21 +235,40 @@ export class PageRun {
     return 0;
   }
 
-  // The holder once it stayed unchanged for `quiet`; 0 if it never did.
-  async settle(quiet = kQuiet, timeout = kPatience) {
+  // The holder once it stayed unchanged while the program spent `quiet` of
+  // processor time; 0 if it never did.
+  async settle(quiet = kQuiet, timeout = kQuietPatience) {
     const deadline = Date.now() + timeout;
     let current = 0;
-    let since = Date.now();
+    let since = 0;
     do {
+      // The program's time first: the frame seen after it has stayed at
+      // least that long.
+      const used = this.driver.programTime();
       const now = await this.shown();
       if (now !== 0 && now !== current) {
         current = now;
-        since = Date.now();
-      } else if (current !== 0 && Date.now() - since >= quiet) {
+        since = used;
+      } else if (current !== 0 && used - since >= quiet) {
         return current;
       }
     } while (Date.now() < deadline);
     return 0;
+  }
+
+  // The first holder other than `from` shown while the program spends
+  // `programTime` of processor time: 0 if none was, kProgramHeldUp if the
+  // program did not get that much time before `timeout`.
+  async changeWithin(from, programTime = kQuiet, timeout = kQuietPatience) {
+    const deadline = Date.now() + timeout;
+    const start = this.driver.programTime();
+    do {
+      const used = this.driver.programTime();
+      const now = await this.shown();
+      if (now !== 0 && now !== from) return now;
+      if (used - start >= programTime) return 0;
+    } while (Date.now() < deadline);
+    return kProgramHeldUp;
   }
 
   async settledChangeFrom(from) {

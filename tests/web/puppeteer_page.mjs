@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 import { decodePng } from './png.mjs';
+import { WorkerClock } from './worker_clock.mjs';
 
 const kChromium = process.env.DROVANE_CHROMIUM ?? '/usr/bin/chromium';
 const kFirefox = process.env.DROVANE_FIREFOX ?? '/usr/bin/firefox-esr';
@@ -82,6 +83,7 @@ export class PuppeteerPage {
   static async inBrowser(engine, { browser }, { address, ratio = 1, width = 520, height = 460, touch = false,
                                                mobile = false, beforeLoad }) {
     const driver = new PuppeteerPage(engine);
+    driver.programClock = new WorkerClock(engine, browser.process().pid);
     driver.touch = touch;
     driver.mobile = mobile;
     driver.page = await browser.newPage();
@@ -107,6 +109,11 @@ export class PuppeteerPage {
 
   async close() {
     await this.launched?.close();
+  }
+
+  // The processor time, in milliseconds, the page's program has spent.
+  programTime() {
+    return this.programClock.now();
   }
 
   // Chromium's DevTools session, for what only Chromium's automation gives.

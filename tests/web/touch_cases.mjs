@@ -71,6 +71,11 @@ async function tapAt(run, x, y, taps = 1) {
   await tapPoint(run, at.x, at.y, taps);
 }
 
+// How many frames the page got from its program so far (with
+// recordTheWorkersMessages).
+const framesGot = (run) => run.evaluate(() => globalThis.drovaneMessages
+  .filter(([what, type]) => what === 'got' && type === 'frame').length);
+
 // A finger from (x, y) of the picture to (x, y + down), lifted or not. It
 // rests before it is lifted: lifted on the move it would be a flick, and the
 // browser would take the next tap for the one that stops the flick's scroll.
@@ -264,7 +269,10 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     // they were, one a second, backwards on that set, with no reload.
     await press(run, 'Space Lift');
     await press(run, '- Backwards');
-    const before = await run.settledChangeFrom(await run.shown());
+    assert.ok(await run.changeFrom(await run.shown()), 'no frame came after the keys');
+    // The frames got are counted before the look, which shows those or later.
+    const framesBefore = await framesGot(run);
+    const before = await run.changeFrom(0);
     await run.driver.setViewport({ width: height, height: width, ratio });
     // As soon as the browser tells the page, which in Firefox comes a moment
     // after the turn.
@@ -277,7 +285,12 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     assert.ok(turned, 'the page was not laid out sideways');
     run.origin = null;
     const after = await run.shown();
-    assert.ok([before, stepped(before, -1)].includes(after), `holder ${before} before the turn, ${after} after it`);
+    // The frame of before, redrawn at once at the new scale, or as many
+    // steps back as frames came since.
+    const steps = (await framesGot(run)) - framesBefore;
+    const expected = Array.from({ length: steps + 1 }, (_, back) => stepped(before, -back));
+    assert.ok(expected.includes(after),
+              `holder ${before} before the turn, ${after} after it, with ${steps} frames sent in between`);
     assert.deepEqual(await run.nextHolders(after, 2), [stepped(after, -1), stepped(after, -2)]);
     assert.equal(await run.evaluate(() => globalThis.drovaneBeforeTheTurn), true, 'the page was loaded again');
     await assertFits(run, height, width, ratio);

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 
 import { decodePng } from './png.mjs';
 import { WebDriverSession } from './webdriver_session.mjs';
+import { WorkerClock } from './worker_clock.mjs';
 
 const kDriver = process.env.DROVANE_WEBKITWEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const kMiniBrowser = process.env.DROVANE_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -142,6 +143,12 @@ export class WebKitPage {
   show() {
     const { width, height } = this.shownRect;
     return this.session.setWindowSize(width, height);
+  }
+
+  // The processor time, in milliseconds, the page's program has spent.
+  programTime() {
+    this.programClock ??= new WorkerClock('webkit', this.webDriver.pid);
+    return this.programClock.now();
   }
 
   async close() {
