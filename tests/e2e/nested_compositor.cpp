@@ -71,11 +71,13 @@ NestedCompositor::NestedCompositor(CompositorKind kind, const std::string& xDisp
                    "--width", width,           "--height", height,     "--no-lockscreen"};
         outputCaption_ = "KDE Wayland Compositor (" + socket_ + ") - Press right control key to grab input";
     }
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     }
     if (pid_ == 0) {
+        endWithParent(parent);
         // Its own process group: the compositor starts clients of its own
         // (weston's background, the on-screen keyboard), and all of them stop together.
         ::setpgid(0, 0);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -87,6 +88,13 @@ bool socketAcceptsConnections(const std::string& path) {
     return connected;
 }
 
+void endWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) { // it ended before the request was made
+        ::_exit(127);
+    }
+}
+
 // --- XvfbServer ---------------------------------------------------------
 
 XvfbServer::XvfbServer(const std::vector<std::string>& options) {
@@ -94,11 +102,13 @@ XvfbServer::XvfbServer(const std::vector<std::string>& options) {
     if (::pipe(fds) != 0) {
         fail("pipe");
     }
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
         fail("fork");
     }
     if (pid_ == 0) {
+        endWithParent(parent);
         ::close(fds[0]);
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
@@ -163,11 +173,13 @@ ChildProcess::ChildProcess(const std::string& path, const std::string& display, 
         }
         errorFile_ = name;
     }
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
         fail("fork");
     }
     if (pid_ == 0) {
+        endWithParent(parent);
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::unsetenv("WAYLAND_DISPLAY");

@@ -63,6 +63,11 @@ private:
 // True when a Unix socket at `path` takes a connection now.
 bool socketAcceptsConnections(const std::string& path);
 
+// Called in a child just forked from `parent`: the child is killed when the
+// test process ends, however that ends, so that a test killed at its
+// timeout leaves no server or program behind to slow the tests after it.
+void endWithParent(pid_t parent);
+
 // One client connection to the server.
 class XSession {
 public:
