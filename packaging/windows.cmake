@@ -65,4 +65,5 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The header picture at the right, where Windows' own wizards have theirs.
 string(APPEND CPACK_NSIS_DEFINES "\n  !define MUI_HEADERIMAGE_RIGHT")
 
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 include(CPack)
