@@ -17,7 +17,7 @@ WINDOWS_FLAGS = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
 .PHONY: deps configure build run test test-debian13 sanitize fuzz bench contact-sheet frames icons package clean \
 	windows windows-build windows-package windows-bench web serve-web test-web bench-web audit-web \
-	arm64 arm64-package test-arm64
+	arm64 arm64-package test-arm64 reproducible-check
 
 deps:
 	./tools/install-deps.sh test
@@ -169,6 +169,13 @@ package:
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) $(PROGRAM_ONLY)
 	cmake --build $(BUILD_DIR) --target drovane
 	cd $(BUILD_DIR) && cpack
+
+# The shipped artifacts (the .debs, the Windows program, installer and .zip,
+# the web site) made here, then again from a fresh clone of the commit in
+# another folder, and compared byte for byte (tools/reproducible-check.sh).
+reproducible-check: package arm64-package windows-package web
+	./tools/install-deps.sh reproducible
+	./tools/reproducible-check.sh $(BUILD_DIR) $(WINDOWS_DIR) $(ARM64_DIR) $(WEB_DIR)
 
 # Redraws the 36 frame assets from the mechanism model.
 frames: build

@@ -70,4 +70,5 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 include(CPack)

@@ -5,7 +5,9 @@ set(CPACK_PACKAGE_NAME drovane)
 set(CPACK_PACKAGE_VENDOR "drovane developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animation of a cam-driven valve mechanism")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
+# The program is stripped when it is linked (platform/win32); MinGW's strip
+# would stamp the time into its header again.
+set(CPACK_STRIP_FILES OFF)
 
 # Named .txt so that a double-click opens it on Windows.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
@@ -66,5 +68,10 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # The header picture at the right, where Windows' own wizards have theirs.
 string(APPEND CPACK_NSIS_DEFINES "\n  !define MUI_HEADERIMAGE_RIGHT")
+# No file's date in the installer: CPack writes one of the files it holds
+# (NSIS.InstallOptions.ini) while it packs, so its date would be the build's.
+# Installed files are dated when they are installed.
+string(APPEND CPACK_NSIS_DEFINES "\n  SetDateSave off")
 
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_packages.cmake)
 include(CPack)

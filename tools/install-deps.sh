@@ -9,6 +9,8 @@
 #                               and a bare Xvfb for the end-to-end tests that need no desktop
 #                               (what tools/debian13-check.sh runs inside its Debian 13 root)
 #   install-deps.sh debian13    mmdebstrap, which makes that root (make test-debian13)
+#   install-deps.sh reproducible
+#                               diffoscope, which shows how two builds differ (make reproducible-check)
 #   install-deps.sh arm64       the arm64 program, cross-built, its .deb, and qemu-aarch64 to run it and
 #                               its tests here (make arm64, make arm64-package; make test-arm64 with
 #                               what the tests need besides)
@@ -40,6 +42,10 @@ linux_test_packages=(
   xvfb libx11-dev libxtst-dev  # end-to-end tests and benchmarks on a virtual display
   desktop-file-utils appstream  # validators for the desktop entry and the metainfo
   lintian                  # the .deb's check
+  devscripts               # hardening-check, the program's hardening check
+)
+reproducible_packages=(
+  diffoscope-minimal       # what differs between two builds of an artifact
 )
 debian13_packages=(
   mmdebstrap               # the Debian 13 root of tools/debian13-check.sh
@@ -85,13 +91,15 @@ case "${1:-test}" in
   web) packages=("${web_packages[@]}") ;;
   linux-test) packages=("${run_packages[@]}" "${package_packages[@]}" "${linux_test_packages[@]}") ;;
   debian13) packages=("${debian13_packages[@]}") ;;
+  reproducible) packages=("${reproducible_packages[@]}") ;;
   arm64) packages=("${arm64_packages[@]}") ;;
   test)
     packages=("${run_packages[@]}" "${package_packages[@]}" "${windows_packages[@]}" "${linux_test_packages[@]}"
-              "${test_packages[@]}" "${web_packages[@]}" "${debian13_packages[@]}" "${arm64_packages[@]}")
+              "${test_packages[@]}" "${web_packages[@]}" "${debian13_packages[@]}" "${arm64_packages[@]}"
+              "${reproducible_packages[@]}")
     ;;
   *)
-    echo "usage: $0 [run|package|windows|web|linux-test|debian13|arm64|test]" >&2
+    echo "usage: $0 [run|package|windows|web|linux-test|debian13|reproducible|arm64|test]" >&2
     exit 2
     ;;
 esac
