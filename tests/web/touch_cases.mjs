@@ -59,7 +59,7 @@ async function tapPoint(run, x, y, taps = 1) {
 }
 
 // A tap on the button named `name`.
-async function press(run, name) {
+export async function press(run, name) {
   const button = await run.page.$(`#controls button[aria-label="${name}"]`);
   const box = await button.boundingBox();
   await tapPoint(run, box.x + box.width / 2, box.y + box.height / 2);
