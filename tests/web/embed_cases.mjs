@@ -5,8 +5,10 @@
 // of view.
 import assert from 'node:assert/strict';
 
-import { otherSet, stepped } from './frames.mjs';
-import { assertRunsOn, kPatience, recordTheWorkersMessages, sleep } from './page_run.mjs';
+import { stepped } from './frames.mjs';
+import {
+  assertRunsOn, assertStopsAndStepsAKeyAFrame, kFastX, kFastY, kPatience, recordTheWorkersMessages, sleep,
+} from './page_run.mjs';
 
 // The least room the page leaves between its parts and the frame's edge.
 const kEdge = 8;
@@ -150,48 +152,38 @@ export function addEmbedCases({ test, table, assertEnded, leftOut }) {
     }, []],
   ], async (open, giveTheKeys, pressedInTheHost) => {
     // After Tab the pace is the default, a frame a second, where a look
-    // sees which way the frames go; the pointer's spot makes it a frame in
-    // some milliseconds, where looks see only that they go.
+    // sees which way the frames go; after a click the pointer's spot makes it
+    // a frame in some milliseconds, where looks see only that they go.
     const defaultPace = pressedInTheHost.length > 0;
     const host = await open({ ...kHost, frames: [{ width: 300, height: 340 }, { width: 300, height: 340, sameSite: true }] });
     const [run, other] = [host.frame(0), host.frame(1)];
     assert.ok(await run.changeFrom(1), 'the loop never started in the first frame');
     assert.ok(await other.changeFrom(1), 'the loop never started in the second frame');
     await giveTheKeys(host, run);
-    // Stopped, then each step key one frame a press: at the default pace
-    // after Tab, at the pace of the pointer's spot (and scrubbing) after a
-    // click. Stopped is still for longer than a pause of the default pace.
-    await run.tap('/');
-    let holder = await run.settle(1500);
-    assert.ok(holder, 'it did not stop');
-    for (const [key, expected] of [['.', (h) => stepped(h, 1)], ['*', (h) => stepped(h, 1)], ['/', (h) => stepped(h, -1)],
-                                   ['Space', otherSet]]) {
-      await run.tap(key);
-      const next = await run.settledChangeFrom(holder);
-      assert.equal(next, expected(holder), `${key} from holder ${holder}`);
-      holder = next;
-    }
-    // Runs backwards, then forwards again.
-    for (const [key, direction] of [['-', -1], ['+', 1]]) {
+    // Runs backwards, then forwards again, each key as soon as a frame has
+    // come.
+    let holder = await run.changeFrom(await run.shown());
+    for (const [key, direction, before] of [['-', -1, 1], ['+', 1, -1]]) {
       await run.tap(key);
       if (defaultPace) {
-        holder = await assertRunsOn(run, holder, direction, { afterKey: true });
+        holder = await assertRunsOn(run, holder, direction, { afterKey: true, before });
       } else {
         const seen = await run.nextHolders(holder, 2, 30000);
         assert.equal(seen.length, 2, `${key} after holder ${holder}: ${seen}`);
         holder = seen[1];
       }
     }
+    // At a fast pace, the pointer near the picture's top left (after a click,
+    // where it is, scrubbing): stopped, then a step a key.
+    if (defaultPace) assert.ok(await run.paceAt(kFastX, kFastY), 'no fast pace');
+    await assertStopsAndStepsAKeyAFrame(run);
     await run.tap('Escape');
     await assertEnded(run);
     // The host had only what was pressed in it.
     const hostSaw = await host.evaluate(() => ({ keys: hostKeys, scroll: [scrollX, scrollY] }));
     assert.deepEqual(hostSaw, { keys: pressedInTheHost, scroll: [0, 0] }, 'a key reached the host, or scrolled it');
-    // The other frame's run goes on, forwards, and its program has not ended.
-    const from = await other.shown();
-    const next = await other.nextHolders(from, 2, 30000);
-    assert.ok(next.length === 2 && next.every((holder, i) => [1, 2].some((n) => holder === stepped(i ? next[0] : from, n))),
-              `the other frame after holder ${from}: ${next}`);
+    // The other frame's start-up run goes on, forwards: its program has not ended.
+    await assertRunsOn(other, await other.shown(), 1);
     if (run.consoleErrors) assert.deepEqual(run.consoleErrors, []);
   });
 
@@ -219,24 +211,22 @@ export function addEmbedCases({ test, table, assertEnded, leftOut }) {
     const recorded = await run.evaluate(() => Array.isArray(globalThis.drovaneMessages));
     const mark = (what) => recorded && run.evaluate((said) => globalThis.drovaneMessages.push(['test', said]), what);
 
-    // Partly in view: 20 CSS pixels of its bottom edge, for two pauses' time.
-    await scrollTo(bottom - 20);
-    await mark('partly');
-    await sleep(2500);
-    await mark('in');
-    await scrollTo(0);
-    await run.driver.locate();
-    run.origin = null;
-    const before = await run.shown();
-    // Out of view, far below the host's viewport, for three pauses' time.
-    await scrollTo(bottom + 2000);
-    await mark('out');
-    await sleep(3000);
-    await mark('back');
-    await scrollTo(0);
-    await run.driver.locate();
-    run.origin = null;
-    const after = await run.shown();
+    // Scrolled to `y` for `spell` ms, between two marks, then back in view:
+    // the frame shown then.
+    const awayAndBack = async (y, spell, [away, back]) => {
+      await scrollTo(y);
+      await mark(away);
+      await sleep(spell);
+      await mark(back);
+      await scrollTo(0);
+      await run.driver.locate();
+      run.origin = null;
+      return run.shown();
+    };
+    // Partly in view: 20 CSS pixels of its bottom edge, for two pauses' time;
+    // then out of view, far below the host's viewport, for three.
+    const before = await awayAndBack(bottom - 20, 2500, ['partly', 'in']);
+    const after = await awayAndBack(bottom + 2000, 3000, ['out', 'back']);
 
     if (recorded) {
       const log = await run.evaluate(() => globalThis.drovaneMessages);

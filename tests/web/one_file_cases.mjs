@@ -7,8 +7,8 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { otherSet, stepped } from './frames.mjs';
-import { assertRunsOn, kSite } from './page_run.mjs';
-import { press } from './touch_cases.mjs';
+import { assertRunsOn, assertStopsAndStepsAKeyAFrame, kFastX, kFastY, kSite } from './page_run.mjs';
+import { press, stopAtFastPaceByTouch } from './touch_cases.mjs';
 
 const kFromDisk = 'This browser does not let a page opened from a file load the animation: open drovane.html from ' +
                   'this folder instead, or serve the folder from a web server.';
@@ -36,24 +36,16 @@ export function addOneFileCases({ test, table, assertEnded, leftOut }) {
     assert.ok(seen.length >= 3 && seen.slice(0, 3).every((holder, i) => holder === [2, 3, 4][i] ||
               (!run.driver.quickLooks && holder > (i ? seen[i - 1] : 1))), `not the start-up frames: ${seen}`);
     // At the default pace, each key as soon as a frame has come: backwards,
-    // forwards, stopped, then a step a key.
+    // then forwards.
     let holder = await run.changeFrom(await run.shown());
     for (const [key, direction, before] of [['-', -1, 1], ['+', 1, -1]]) {
       await run.tap(key);
       holder = await assertRunsOn(run, holder, direction, { afterKey: true, before });
     }
-    await run.tap('/');
-    holder = await run.settle(1500);
-    assert.ok(holder, 'it did not stop');
-    for (const [key, expected] of [['.', (h) => stepped(h, 1)], ['*', (h) => stepped(h, 1)], ['/', (h) => stepped(h, -1)],
-                                   ['Space', otherSet]]) {
-      await run.tap(key);
-      const next = await run.settledChangeFrom(holder);
-      assert.equal(next, expected(holder), `${key} from holder ${holder}`);
-      holder = next;
-    }
-    // The mouse near the top left, and the comma: it runs flat out.
-    await run.pointAt(17, 26);
+    // The mouse near the top left: flat out; stopped, then a step a key;
+    // and the comma runs it flat out again.
+    assert.ok(await run.paceAt(kFastX, kFastY), 'the mouse gave no fast pace');
+    holder = await assertStopsAndStepsAKeyAFrame(run);
     await run.tap(',');
     assert.equal((await run.nextHolders(holder, 10)).length, 10, 'no fast pace');
     await run.tap('Escape');
@@ -72,12 +64,10 @@ export function addOneFileCases({ test, table, assertEnded, leftOut }) {
     assert.ok(!policy.includes('unsafe-inline') && !/(connect|default)-src [^;]*(self|http|\*)/.test(policy), policy);
   });
 
-  // On a phone: the buttons type their keys.
+  // On a phone: a drag sets the pace, and the buttons type their keys.
   test('OneFile.FromTheDiskOnAPhoneTheButtonsWork', async (open) => {
     const run = await open({ file: 'drovane.html', fromDisk: true, width: 390, height: 844, touch: true, mobile: true });
-    assert.ok(await run.changeFrom(1), 'the loop never started');
-    await press(run, '/ Step back');
-    let holder = await run.settle(1500);
+    let holder = await stopAtFastPaceByTouch(run);
     assert.ok(holder, 'it did not stop');
     for (const [name, expected] of [['* Step forward', (h) => stepped(h, 1)], ['/ Step back', (h) => stepped(h, -1)],
                                     ['Space Lift', otherSet]]) {
@@ -87,7 +77,7 @@ export function addOneFileCases({ test, table, assertEnded, leftOut }) {
       holder = next;
     }
     await press(run, '- Backwards');
-    await assertRunsOn(run, holder, -1, { afterKey: true });
+    assert.equal((await run.nextHolders(holder, 5)).length, 5, 'it did not run');
     await assertAskedForNothing(run, run.url);
     assert.deepEqual(run.consoleErrors, []);
   }, leftOut.touch);

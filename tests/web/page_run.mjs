@@ -5,7 +5,7 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { serveSite } from '../../tools/serve_web.mjs';
-import { kFrameHeight, kFrameWidth, loadFrames, stepped } from './frames.mjs';
+import { kFrameHeight, kFrameWidth, loadFrames, otherSet, stepped } from './frames.mjs';
 import { FrameDriver, serveHost } from './host_page.mjs';
 
 export const kCaption = 'Drovane  SpaceBar+-/*mouse,. ESC';
@@ -81,6 +81,23 @@ export async function assertRunsOn(run, from, direction, { afterKey = false, bef
   return seen[1];
 }
 
+// At a fast pace, where a frame that stays is one stopped: "/" stops the
+// run, then ".", "*", "/" and Space each move one frame a press. The last
+// holder.
+export async function assertStopsAndStepsAKeyAFrame(run) {
+  await run.tap('/');
+  let holder = await run.settle();
+  assert.ok(holder, 'it did not stop');
+  for (const [key, expected] of [['.', (h) => stepped(h, 1)], ['*', (h) => stepped(h, 1)], ['/', (h) => stepped(h, -1)],
+                                 ['Space', otherSet]]) {
+    await run.tap(key);
+    const next = await run.settledChangeFrom(holder);
+    assert.equal(next, expected(holder), `${key} from holder ${holder}`);
+    holder = next;
+  }
+  return holder;
+}
+
 // What the page and its worker say to each other, and when the page goes
 // out of sight and comes back, in order: ['sent', 'passed'], ['got',
 // 'frame'], ['visibility', 'hidden'], ['sent', 'move', x, y] ... Given to
@@ -154,7 +171,8 @@ export class PageRun {
       address = `http://127.0.0.1:${run.host.address().port}/`;
     }
     run.url = address;
-    run.driver = await openDriver(engine, { address, ratio, width, height, touch, mobile, screenRatio, beforeLoad });
+    run.driver = await openDriver(engine, { address, ratio, width, height, touch, mobile, screenRatio, beforeLoad,
+                                             framed: Boolean(frames) });
     return run;
   }
 

@@ -39,17 +39,21 @@ export async function launchChromium(args = []) {
 // The system's Firefox ESR, headless (no X display), with a fresh profile.
 // The device pixel ratio is a preference read at start-up, and so are the
 // pointers the page's media queries see: with `finger`, a coarse pointer
-// without hover only, as on a phone or tablet.
-export async function launchFirefox(ratio = 1, { finger = false } = {}) {
+// without hover only, as on a phone or tablet. With `framed`, as a browser
+// that gives a frame of another site no storage: no cookies, local
+// storage, caches or service worker of its own.
+export async function launchFirefox(ratio = 1, { finger = false, framed = false } = {}) {
   const kCoarse = 1;
+  const kRejectThirdParty = 1;
   const pointers = finger ? { 'ui.primaryPointerCapabilities': kCoarse, 'ui.allPointerCapabilities': kCoarse } : {};
+  const storage = framed ? { 'network.cookie.cookieBehavior': kRejectThirdParty } : {};
   const profile = mkdtempSync(join(tmpdir(), 'drovane-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: kFirefox,
     headless: true,
     userDataDir: profile,
-    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers },
+    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers, ...storage },
   });
   return {
     browser,
@@ -67,9 +71,11 @@ export class PuppeteerPage {
   // Chromium's screen at that ratio (an emulated fractional `ratio` on a
   // screen at 1 puts the page between device pixels). Firefox takes a touch
   // screen as Chromium's emulation does: the page's pointer is then a finger.
-  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad }) {
+  // `framed`: the page is a course page that frames the page from another
+  // site; Firefox then gives those frames no storage.
+  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad, framed }) {
     const launched = engine === 'firefox'
-      ? await launchFirefox(ratio, { finger: touch || mobile })
+      ? await launchFirefox(ratio, { finger: touch || mobile, framed })
       : await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
     const driver = await PuppeteerPage.inBrowser(engine, launched, { address, ratio, width, height, touch, mobile,
                                                                       beforeLoad });

@@ -94,7 +94,7 @@ async function assertPageUntouched(run) {
 
 // The loop running flat out, after a drag to the fast spot near the top left;
 // then the step-back button stops it. The holder it stopped on, 0 if none.
-async function stopAtFastPaceByTouch(run) {
+export async function stopAtFastPaceByTouch(run) {
   if ((await run.changeFrom(1)) === 0) return 0;
   // Far enough for a drag, not a tap.
   await drag(run, 17, 66, -40);

@@ -37,30 +37,40 @@ var drovaneFit = (function () {
     return { width: kPictureWidth * scale, height: kPictureHeight * scale, whole: true };
   }
 
-  // The room for the picture in the window's box of `width` x `height` CSS
-  // pixels, inside the margin, the window's frame and its caption strip.
-  function pictureRoom(width, height) {
+  // The page's box: whether it is wider than tall, the gap between its
+  // parts, and the room for the picture inside the margin, the window's frame
+  // and its caption strip.
+  function pageBox() {
+    const width = root.clientWidth;
+    const height = root.clientHeight;
     const edges = 2 * cssPixels('--margin') + 2 * cssPixels('--frame');
-    return { width: width - edges, height: height - edges - cssPixels('--caption-height') };
+    return { sideways: width > height, gap: cssPixels('--gap'),
+             room: { width: width - edges, height: height - edges - cssPixels('--caption-height') } };
+  }
+
+  // The CSS pixels left beside the picture where the box is wider than tall,
+  // under it where it is not.
+  function leftBy(picture, { sideways, room }, ratio) {
+    return sideways ? room.width - picture.width / ratio : room.height - picture.height / ratio;
+  }
+
+  // No room for the help line in `left` CSS pixels.
+  function noRoomForLine(left, { sideways, gap }) {
+    return left < gap + cssPixels(sideways ? '--line-side-width' : '--line-height');
   }
 
   // The scale on a touch screen, and where the parts go.
   function fitToScreen(ratio) {
-    const width = root.clientWidth;
-    const height = root.clientHeight;
-    const sideways = width > height;
-    const gap = cssPixels('--gap');
-    const room = pictureRoom(width, height);
-    if (sideways) {
+    const box = pageBox();
+    const { room, gap } = box;
+    if (box.sideways) {
       room.width -= gap + cssPixels('--side-width');
     } else {
       room.height -= gap + cssPixels('--button-height');
     }
-    const scale = Math.max(1, Math.min(blocksIn(room.width, kPictureWidth, ratio),
-                                       blocksIn(room.height, kPictureHeight, ratio)));
-    const left = sideways ? room.width - (kPictureWidth * scale) / ratio : room.height - (kPictureHeight * scale) / ratio;
-    const lineRoom = cssPixels(sideways ? '--line-side-width' : '--line-height');
-    return { picture: wholeBlocks(scale), sideways, folded: left < gap + lineRoom, buttons: true };
+    const picture = wholeBlocks(Math.max(1, Math.min(blocksIn(room.width, kPictureWidth, ratio),
+                                                     blocksIn(room.height, kPictureHeight, ratio))));
+    return { picture, sideways: box.sideways, folded: noRoomForLine(leftBy(picture, box, ratio), box), buttons: true };
   }
 
   // In a frame: the largest whole scale at which the caption and the picture
@@ -68,11 +78,8 @@ var drovaneFit = (function () {
   // where a frame pixel is no whole block). What room is left goes to the
   // buttons (on a touch screen), then to the help line.
   function fitToFrame(ratio) {
-    const width = root.clientWidth;
-    const height = root.clientHeight;
-    const sideways = width > height;
-    const gap = cssPixels('--gap');
-    const room = pictureRoom(width, height);
+    const box = pageBox();
+    const { room, gap } = box;
     const scale = Math.min(blocksIn(room.width, kPictureWidth, ratio), blocksIn(room.height, kPictureHeight, ratio));
     let picture = wholeBlocks(scale);
     if (scale < 1) {
@@ -80,12 +87,11 @@ var drovaneFit = (function () {
       picture = { width: Math.max(1, Math.floor(kPictureWidth * shrink)),
                   height: Math.max(1, Math.floor(kPictureHeight * shrink)), whole: false };
     }
-    let left = sideways ? room.width - picture.width / ratio : room.height - picture.height / ratio;
-    const buttonRoom = gap + cssPixels(sideways ? '--side-width' : '--button-height');
+    let left = leftBy(picture, box, ratio);
+    const buttonRoom = gap + cssPixels(box.sideways ? '--side-width' : '--button-height');
     const buttons = finger.matches && left >= buttonRoom;
     if (buttons) left -= buttonRoom;
-    const lineRoom = cssPixels(sideways ? '--line-side-width' : '--line-height');
-    return { picture, sideways, folded: left < gap + lineRoom, buttons };
+    return { picture, sideways: box.sideways, folded: noRoomForLine(left, box), buttons };
   }
 
   // In a frame, once the page's parts are there: what the room left too
@@ -95,14 +101,13 @@ var drovaneFit = (function () {
   // whole ones, where centring put it between two, which would blur the
   // blocks.
   function settleInFrame(ratio) {
+    root.style.setProperty('--nudge-x', '0px');
+    root.style.setProperty('--nudge-y', '0px');
     const overflows = () => root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight;
     for (const fold of ['folded', 'no-buttons']) {
       if (overflows()) root.classList.add(fold);
     }
-    const picture = document.getElementById('picture');
-    root.style.setProperty('--nudge-x', '0px');
-    root.style.setProperty('--nudge-y', '0px');
-    const box = picture.getBoundingClientRect();
+    const box = document.getElementById('picture').getBoundingClientRect();
     const nudge = (at) => `${(Math.round(at * ratio) - at * ratio) / ratio}px`;
     root.style.setProperty('--nudge-x', nudge(box.left));
     root.style.setProperty('--nudge-y', nudge(box.top));

@@ -20,11 +20,11 @@
     for (const control of controls) control.disabled = true;
   }
 
-  // The one file unpacks its program too.
-  const packed = document.querySelector('script[type="application/gzip"]') !== null;
+  // The page made into one file carries its program, and unpacks it.
+  const carriesProgram = document.querySelector('script[type="application/gzip"]') !== null;
   const needs = { WebAssembly: typeof WebAssembly === 'object', 'Web Workers': typeof Worker === 'function',
                   OffscreenCanvas: typeof OffscreenCanvas === 'function',
-                  DecompressionStream: !packed || typeof DecompressionStream === 'function' };
+                  DecompressionStream: !carriesProgram || typeof DecompressionStream === 'function' };
   const missing = Object.keys(needs).filter((name) => !needs[name]);
   if (missing.length > 0) {
     line.textContent = `This browser cannot run the animation: it has no ${missing.join(', no ')}.`;
@@ -45,7 +45,7 @@
   const carriedCode = carried('drovane.wasm', 'application/wasm');
   const carriedWorker = carried('drovane.js', 'text/javascript');
   // Opened from a file, the browser may refuse the page the files beside it.
-  const fromDisk = location.protocol === 'file:' && !carriedCode;
+  const fromDisk = location.protocol === 'file:' && !carriesProgram;
 
   // The program's code is fetched (index.html preloads it) and compiled here
   // while the worker starts, which takes longer; the worker only instantiates it.
@@ -129,7 +129,8 @@
       picture.width = size.width;
       picture.height = size.height;
     }
-    // Resizing the canvas resets the context; whole blocks, no smoothing.
+    // Resizing the canvas resets the context. Whole blocks are not smoothed;
+    // a frame scaled down is.
     view.imageSmoothingEnabled = !size.whole;
     view.imageSmoothingQuality = 'high';
     view.drawImage(frame, 0, 0, size.width, size.height);
@@ -146,7 +147,7 @@
   // does not hold up the page's own. Not in one file, which has all it needs
   // and asks nothing of its host, nor in another page's frame, which neither
   // installs nor opens offline, nor from a file.
-  let kept = carriedCode !== null || framed || !/^https?:$/.test(location.protocol);
+  let kept = carriesProgram || framed || !/^https?:$/.test(location.protocol);
   function keepOffline() {
     if (kept || !('serviceWorker' in navigator)) return;
     kept = true;
