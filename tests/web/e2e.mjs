@@ -501,15 +501,7 @@ addAppCases(test, { chromiumOnly: kChromiumOnly, notWebKit: kNoPuppeteerInWebKit
 
 // --- The page inside a course page's frames
 
-addEmbedCases({
-  test,
-  table,
-  assertEnded,
-  leftOut: {
-    outOfView: { firefox: 'headless Firefox does not tell a cross-origin frame\'s IntersectionObserver that the host ' +
-                          'scrolled it out of view' },
-  },
-});
+addEmbedCases({ test, table, assertEnded });
 
 // --- The page as one file
 
