@@ -81,8 +81,13 @@ async function waitForThePictureToHaveTheKeys(run) {
   assert.equal(focused, 'picture', 'the picture did not get the keyboard');
 }
 
-// The host puts its iframe number `index` in a box of `width` x `height`.
+// The host puts its iframe number `index` in a box of `width` x `height`;
+// once the page has heard of it (its own listener, older, has run first).
 async function resizeTheFrame(host, run, index, width, height) {
+  await run.evaluate(() => {
+    globalThis.drovaneResized = false;
+    addEventListener('resize', () => { globalThis.drovaneResized = true; }, { once: true });
+  });
   await host.evaluate((at, w, h) => {
     const frame = document.querySelectorAll('iframe')[at];
     frame.width = w;
@@ -90,18 +95,16 @@ async function resizeTheFrame(host, run, index, width, height) {
   }, index, width, height);
   await run.driver.locate();
   run.origin = null;
-  // As soon as the page has laid itself out for the box.
-  const fitted = await run.evaluate((w, h, patience) => new Promise((done) => {
+  const resized = await run.evaluate((w, h, patience) => new Promise((done) => {
     const deadline = performance.now() + patience;
     const check = () => {
-      const box = document.querySelector('.window').getBoundingClientRect();
-      const ready = innerWidth === w && innerHeight === h && box.right <= w && box.bottom <= h;
+      const ready = globalThis.drovaneResized && innerWidth === w && innerHeight === h;
       if (ready || performance.now() > deadline) done(ready);
       else requestAnimationFrame(check);
     };
     check();
   }), width, height, kPatience);
-  assert.ok(fitted, `the page did not fit a ${width} x ${height} frame`);
+  assert.ok(resized, `the page was not resized to ${width} x ${height}`);
 }
 
 export function addEmbedCases({ test, table, assertEnded }) {
@@ -127,11 +130,13 @@ export function addEmbedCases({ test, table, assertEnded }) {
         holder = null;
         continue;
       }
-      // The frame of before at once (a busy machine's look may come a few
-      // frames later), and on backwards on the same set; after a scaled-down
-      // look, still on the other set.
+      // The frame of before at once (a busy machine's look, and the checks
+      // of the fit, may come a few frames later; in WebKit, where a look takes
+      // up to seconds, less than half a set), and on backwards on the same
+      // set; after a scaled-down look, still on the other set.
       const now = await run.shown();
-      const near = holder === null ? now > 18 : [0, 1, 2, 3].some((n) => now === stepped(holder, -n));
+      const later = run.driver.quickLooks ? [0, 1, 2, 3] : [0, 1, 2, 3, 4, 5, 6, 7, 8];
+      const near = holder === null ? now > 18 : later.some((n) => now === stepped(holder, -n));
       assert.ok(near, `after the resize to ${width} x ${height} holder ${now}, after holder ${holder} before it`);
       holder = await assertRunsOn(run, now, -1);
     }

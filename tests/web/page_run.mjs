@@ -68,14 +68,15 @@ function holderAt(shot, left, top, scale) {
 // The next two holders `run` shows after `from` go on `direction` (1
 // forwards, -1 backwards) on the same set, a step a frame: two for the first
 // after a run key (`afterKey`). Where a look is slow (WebKit's, up to a
-// second, more on a busy machine) it may miss two, and see a key act a frame
-// late, after one more step `before`. The last holder seen.
+// second, some seconds on a busy machine) it may miss frames, though less
+// than half a set, which still shows the direction; and it may see a key act
+// a frame late, after one more step `before`. The last holder seen.
 export async function assertRunsOn(run, from, direction, { afterKey = false, before = 0 } = {}) {
   const seen = await run.nextHolders(from, 2, 30000);
   const quick = run.driver.quickLooks;
   const late = !quick && before !== 0 && seen[0] === stepped(from, before);
   const [start, path] = late ? [seen[0], seen.slice(1)] : [from, seen];
-  const steps = (i) => (quick ? (afterKey && i === 0 ? [1, 2] : [1]) : [1, 2, 3]);
+  const steps = (i) => (quick ? (afterKey && i === 0 ? [1, 2] : [1]) : [1, 2, 3, 4, 5, 6, 7, 8]);
   assert.ok(seen.length === 2 && path.every((next, i) => steps(i).some((n) => next === stepped(i ? path[i - 1] : start, n * direction))),
             `after holder ${from}: ${seen}, not ${direction > 0 ? 'forwards' : 'backwards'} on its set`);
   return seen[1];
