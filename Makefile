@@ -74,8 +74,9 @@ test-web:
 	cmake --build $(WEB_DIR)
 	ctest --test-dir $(WEB_DIR) --output-on-failure
 
-# The page's size and start-up against a floor page, and its CPU time in view
-# and out of sight, in headless Chromium and Firefox.
+# The page's size (and the one file's) and start-up against a floor page,
+# and its CPU time in view and out of sight, also in a course page's frame
+# scrolled out of view, in headless Chromium and Firefox.
 bench-web: web
 	node bench/web/page_bench.mjs $(WEB_DIR)/site
 	node bench/web/hidden_bench.mjs $(WEB_DIR)/site

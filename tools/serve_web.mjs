@@ -2,7 +2,11 @@
 // Serves the web build's static site on localhost, as any static host would:
 // gzipped to a browser that takes gzip (text and the .wasm; PNG pictures are
 // compressed already), with the strict Content-Security-Policy the page is
-// written for sent on every file (the worker gets its policy from its own response).
+// written for sent on every file (the worker gets its policy from its own
+// response), and on a page its own: the one file, drovane.html, carries a
+// policy of its own, which allows its inline scripts by their hashes. It
+// names no frame-ancestors: any page may put the page in a frame, as a
+// course page does.
 //   node tools/serve_web.mjs [SITE_DIR] [PORT]     (port 0: any free port)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -13,7 +17,7 @@ import { gzip } from 'node:zlib';
 
 export const kContentSecurityPolicy =
   "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'; connect-src 'self'; " +
-  "img-src 'self'; style-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+  "img-src 'self'; style-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'";
 
 const kTypes = {
   '.html': 'text/html; charset=utf-8',
@@ -27,6 +31,14 @@ const kTypes = {
 };
 const kCompressible = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.webmanifest']);
 const gzipped = promisify(gzip);
+
+// The policy a page names in its <meta> element, which the header repeats;
+// the site's for any other file.
+function policyOf(name, body) {
+  if (extname(name) !== '.html') return kContentSecurityPolicy;
+  const named = body.toString('utf8').match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+  return named ? named[1] : kContentSecurityPolicy;
+}
 
 // Whether the request's Accept-Encoding takes gzip (not refused with q=0).
 function takesGzip(request) {
@@ -67,7 +79,8 @@ export function serveSite(site, { port = 0, refuse = [], onRequest = () => {} } 
     }
     try {
       let body = await readFile(file);
-      const fileHeaders = { 'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' };
+      const fileHeaders = { 'Content-Security-Policy': policyOf(name, body),
+                            'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream' };
       if (kCompressible.has(extname(file))) {
         // Caches keep one answer per encoding.
         fileHeaders.Vary = 'Accept-Encoding';

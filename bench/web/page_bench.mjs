@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The page against its floor, in headless Chromium and Firefox, in one run:
-// - bytes a gzip-serving host sends for everything the page loads;
+// - bytes a gzip-serving host sends for everything the page loads, and the
+//   size of the page as one file (drovane.html);
 // - one loop pass (tick, frame shown, event pass) at the pace of k = 0, from
 //   the times the worker asks the page for its event passes;
 // - time from navigation to the first frame painted, alternately for the
@@ -151,6 +152,10 @@ async function measure(name) {
       for (const s of sizes) console.log(`    ${s.file.padEnd(22)} ${String(s.bytes).padStart(8)} ${String(s.gzip).padStart(8)}`);
       const total = sizes.reduce((sum, s) => sum + s.gzip, 0);
       console.log(`    ${'whole page'.padEnd(22)} ${String(sizes.reduce((sum, s) => sum + s.bytes, 0)).padStart(8)} ${String(total).padStart(8)}  (${(total / 1024).toFixed(1)} KiB)`);
+      // The page as one file, which a host may send too.
+      const oneFile = readFileSync(join(site, 'drovane.html'));
+      console.log(`    ${'drovane.html'.padEnd(22)} ${String(oneFile.length).padStart(8)} ${String(gzipSync(oneFile, { level: 9 }).length).padStart(8)}` +
+                  `  (${(oneFile.length / 1024).toFixed(1)} KiB of at most 128)`);
 
       // One loop pass at k = 0: the pointer at the picture's top-left corner.
       const box = await page.$eval('#picture', (canvas) => canvas.getBoundingClientRect().toJSON());

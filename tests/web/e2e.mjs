@@ -12,6 +12,8 @@
 import assert from 'node:assert/strict';
 
 import { addAppCases, filesTheServiceWorkerFetches } from './app_cases.mjs';
+import { addEmbedCases } from './embed_cases.mjs';
+import { addOneFileCases } from './one_file_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
 import { kDefaultPause, kEngines } from './page_run.mjs';
 import { addTouchCases } from './touch_cases.mjs';
@@ -506,6 +508,14 @@ addTouchCases({
 // --- The page as an installable app that works offline
 
 addAppCases(test, { chromiumOnly: kChromiumOnly, notWebKit: kNoPuppeteerInWebKit });
+
+// --- The page inside a course page's frames
+
+addEmbedCases({ test, table, assertEnded });
+
+// --- The page as one file
+
+addOneFileCases({ test, table, assertEnded, leftOut: { touch: kNoPhoneInWebKit } });
 
 // --- Running
 

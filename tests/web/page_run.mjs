@@ -1,9 +1,12 @@
 // The web build in a browser engine, seen through screenshots of its
 // picture: which frame file each one shows, exactly, at a whole scale.
+import assert from 'node:assert/strict';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { serveSite } from '../../tools/serve_web.mjs';
-import { kFrameHeight, kFrameWidth, loadFrames } from './frames.mjs';
+import { kFrameHeight, kFrameWidth, loadFrames, otherSet, stepped } from './frames.mjs';
+import { FrameDriver, serveHost } from './host_page.mjs';
 
 export const kCaption = 'Drovane  SpaceBar+-/*mouse,. ESC';
 // The picture in frame pixels: as wide as the main window's client area, and
@@ -29,6 +32,7 @@ export const kFastX = 17;
 export const kFastY = 26;
 
 const kRoot = new URL('../..', import.meta.url).pathname;
+export const kSite = resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site');
 const frames = loadFrames(join(kRoot, 'frames/assets'));
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -71,6 +75,40 @@ function holderAt(shot, left, top, scale) {
   return frames.get(pixels.toString('latin1')) ?? 0;
 }
 
+// The next two holders `run` shows after `from` go on `direction` (1
+// forwards, -1 backwards) on the same set, a step a frame: two for the first
+// after a run key (`afterKey`). Where a look is slow (WebKit's, up to a
+// second, some seconds on a busy machine) it may miss frames, though less
+// than half a set, which still shows the direction; and it may see a key act
+// a frame late, after one more step `before`. The last holder seen.
+export async function assertRunsOn(run, from, direction, { afterKey = false, before = 0 } = {}) {
+  const seen = await run.nextHolders(from, 2, 30000);
+  const quick = run.driver.quickLooks;
+  const late = !quick && before !== 0 && seen[0] === stepped(from, before);
+  const [start, path] = late ? [seen[0], seen.slice(1)] : [from, seen];
+  const steps = (i) => (quick ? (afterKey && i === 0 ? [1, 2] : [1]) : [1, 2, 3, 4, 5, 6, 7, 8]);
+  assert.ok(seen.length === 2 && path.every((next, i) => steps(i).some((n) => next === stepped(i ? path[i - 1] : start, n * direction))),
+            `after holder ${from}: ${seen}, not ${direction > 0 ? 'forwards' : 'backwards'} on its set`);
+  return seen[1];
+}
+
+// At a fast pace, where a frame that stays is one stopped: "/" stops the
+// run, then ".", "*", "/" and Space each move one frame a press. The last
+// holder.
+export async function assertStopsAndStepsAKeyAFrame(run) {
+  await run.tap('/');
+  let holder = await run.settle();
+  assert.ok(holder, 'it did not stop');
+  for (const [key, expected] of [['.', (h) => stepped(h, 1)], ['*', (h) => stepped(h, 1)], ['/', (h) => stepped(h, -1)],
+                                 ['Space', otherSet]]) {
+    await run.tap(key);
+    const next = await run.settledChangeFrom(holder);
+    assert.equal(next, expected(holder), `${key} from holder ${holder}`);
+    holder = next;
+  }
+  return holder;
+}
+
 // What the page and its worker say to each other, and when the page goes
 // out of sight and comes back, in order: ['sent', 'passed'], ['got',
 // 'frame'], ['visibility', 'hidden'], ['sent', 'move', x, y] ... Given to
@@ -90,6 +128,13 @@ export function recordTheWorkersMessages() {
       return super.postMessage(message, ...transfer);
     }
   };
+}
+
+// Errors and rejections that nothing caught, on the console, where the
+// driver hears them.
+function consoleTheUncaught() {
+  addEventListener('error', (event) => console.error(`uncaught: ${event.message}`));
+  addEventListener('unhandledrejection', (event) => console.error(`unhandled: ${event.reason}`));
 }
 
 // The engines the page is tested in, each through a driver of its own with
@@ -113,14 +158,42 @@ export class PageRun {
   // or tablet if `mobile` (no hover, a coarse pointer). `screenRatio`: the
   // ratio the browser's screen has, where the engine can set it.
   // `refuse`: files the server answers with 404; `beforeLoad`: a function run
-  // in the page before its own scripts.
+  // in the page (and its frames) before its own scripts, or a list of them. `file`: the site's file to open,
+  // from the disk (a file: address) if `fromDisk`. `frames`: the page in a
+  // host page's iframes instead ({ width, height, sameSite } each; host_page.mjs),
+  // the host's viewport `width` x `height`: then this run is the host's, and
+  // frame(index) the page's in each frame.
   static async open(engine, { ratio = 1, width = 520, height = 460, touch = false, mobile = false, screenRatio,
-                              refuse = [], beforeLoad } = {}) {
+                              refuse = [], beforeLoad, file = 'index.html', fromDisk = false, frames } = {}) {
     const run = new PageRun();
     const onRequest = (url, headers) => run.requests.push({ url, at: Date.now(), dest: headers['sec-fetch-dest'] });
-    run.server = await serveSite(resolve(kRoot, process.env.DROVANE_SITE ?? 'build-web/site'), { refuse, onRequest });
-    run.driver = await openDriver(engine, { address: run.address(), ratio, width, height, touch, mobile, screenRatio,
-                                             beforeLoad });
+    let address = pathToFileURL(join(kSite, file)).href;
+    if (!fromDisk) {
+      run.server = await serveSite(kSite, { refuse, onRequest });
+      address = run.address() + (file === 'index.html' ? '' : file);
+    }
+    if (frames) {
+      // Uncaught in a frame of another process, an error may not reach
+      // the driver's console.
+      beforeLoad = [consoleTheUncaught, ...[beforeLoad ?? []].flat()];
+      const port = run.server.address().port;
+      run.host = await serveHost(frames.map((frame) => ({
+        ...frame, address: `http://${frame.sameSite ? '127.0.0.1' : 'localhost'}:${port}/` })));
+      address = `http://127.0.0.1:${run.host.address().port}/`;
+    }
+    run.url = address;
+    run.driver = await openDriver(engine, { address, ratio, width, height, touch, mobile, screenRatio, beforeLoad,
+                                             framed: Boolean(frames) });
+    return run;
+  }
+
+  // The page in the host page's iframe number `index`, driven through the
+  // host's browser; closing the host's run closes it.
+  frame(index) {
+    const run = new PageRun();
+    run.url = this.url;
+    run.requests = this.requests;
+    run.driver = new FrameDriver(this.driver, index);
     return run;
   }
 
@@ -160,12 +233,13 @@ export class PageRun {
 
   // Once; a later call does nothing.
   async close() {
-    const { driver, server } = this;
-    this.driver = this.server = null;
+    const { driver, server, host } = this;
+    this.driver = this.server = this.host = null;
     try {
       await driver?.close();
     } finally {
       server?.close();
+      host?.close();
     }
   }
 

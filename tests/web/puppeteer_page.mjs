@@ -40,17 +40,21 @@ export async function launchChromium(args = []) {
 // The system's Firefox ESR, headless (no X display), with a fresh profile.
 // The device pixel ratio is a preference read at start-up, and so are the
 // pointers the page's media queries see: with `finger`, a coarse pointer
-// without hover only, as on a phone or tablet.
-export async function launchFirefox(ratio = 1, { finger = false } = {}) {
+// without hover only, as on a phone or tablet. With `framed`, as a browser
+// that gives a frame of another site no storage: no cookies, local
+// storage, caches or service worker of its own.
+export async function launchFirefox(ratio = 1, { finger = false, framed = false } = {}) {
   const kCoarse = 1;
+  const kRejectThirdParty = 1;
   const pointers = finger ? { 'ui.primaryPointerCapabilities': kCoarse, 'ui.allPointerCapabilities': kCoarse } : {};
+  const storage = framed ? { 'network.cookie.cookieBehavior': kRejectThirdParty } : {};
   const profile = mkdtempSync(join(tmpdir(), 'drovane-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: kFirefox,
     headless: true,
     userDataDir: profile,
-    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers },
+    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers, ...storage },
   });
   return {
     browser,
@@ -68,9 +72,11 @@ export class PuppeteerPage {
   // Chromium's screen at that ratio (an emulated fractional `ratio` on a
   // screen at 1 puts the page between device pixels). Firefox takes a touch
   // screen as Chromium's emulation does: the page's pointer is then a finger.
-  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad }) {
+  // `framed`: the page is a course page that frames the page from another
+  // site; Firefox then gives those frames no storage.
+  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad, framed }) {
     const launched = engine === 'firefox'
-      ? await launchFirefox(ratio, { finger: touch || mobile })
+      ? await launchFirefox(ratio, { finger: touch || mobile, framed })
       : await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
     const driver = await PuppeteerPage.inBrowser(engine, launched, { address, ratio, width, height, touch, mobile,
                                                                       beforeLoad });
@@ -91,8 +97,10 @@ export class PuppeteerPage {
       if (message.type() === 'error') driver.consoleErrors.push(message.text());
     });
     driver.page.on('pageerror', (error) => driver.consoleErrors.push(error.message));
+    driver.page.on('request', (request) => driver.requests.push(request.url()));
     await driver.page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: mobile });
-    if (beforeLoad) await driver.page.evaluateOnNewDocument(beforeLoad);
+    // In the page and in each of its frames.
+    for (const script of [beforeLoad ?? []].flat()) await driver.page.evaluateOnNewDocument(script);
     await driver.page.goto(address);
     return driver;
   }
@@ -102,6 +110,10 @@ export class PuppeteerPage {
     this.mobile = false;
     this.engine = engine;
     this.consoleErrors = [];
+    // Every address the page and its frames asked the browser for, in order.
+    this.requests = [];
+    this.frames = new Map(); // the host's frames by their number, once found
+    this.framing = false; // the page holds frames that are looked at
     // A screenshot of the picture takes some tens of milliseconds.
     this.quickLooks = true;
     this.pointer = { x: 0, y: 0 };
@@ -125,6 +137,20 @@ export class PuppeteerPage {
     return this.page.evaluate(script, ...args);
   }
 
+  // In the page's iframe number `index`.
+  async evaluateInFrame(index, script, ...args) {
+    if (!this.frames.has(index)) {
+      const elements = await this.page.$$('iframe');
+      this.frames.set(index, await elements[index].contentFrame());
+    }
+    return this.frames.get(index).evaluate(script, ...args);
+  }
+
+  // The browser gives a key to the frame that has the keyboard.
+  pressInFrame(index, key) {
+    return this.press(key);
+  }
+
   // The picture (`box`, its place in the viewport) and a CSS pixel or two
   // around it, decoded, at the device pixel ratio, with where the picture's
   // top-left corner falls in it (`origin`, in device pixels). Chromium's
@@ -139,8 +165,9 @@ export class PuppeteerPage {
     const clip = { x, y, width: Math.ceil(left + box.width + 1) - x, height: Math.ceil(top + box.height + 1) - y };
     // On a touch screen Chromium's capture stays within the viewport: one
     // beyond it changes the page's size and ratio for a moment, and a touch
-    // event that comes then lands elsewhere.
-    const quick = this.engine === 'chromium' && { optimizeForSpeed: true, captureBeyondViewport: !this.touch };
+    // event that comes then lands elsewhere. So it does for a page with
+    // frames, whose frames would see themselves out of view for a moment.
+    const quick = this.engine === 'chromium' && { optimizeForSpeed: true, captureBeyondViewport: !this.touch && !this.framing };
     const png = await this.page.screenshot({ clip, ...quick });
     return { ...decodePng(Buffer.from(png)), origin: { x: (left - x) * box.ratio, y: (top - y) * box.ratio } };
   }

@@ -59,7 +59,7 @@ async function tapPoint(run, x, y, taps = 1) {
 }
 
 // A tap on the button named `name`.
-async function press(run, name) {
+export async function press(run, name) {
   const button = await run.page.$(`#controls button[aria-label="${name}"]`);
   const box = await button.boundingBox();
   await tapPoint(run, box.x + box.width / 2, box.y + box.height / 2);
@@ -99,7 +99,7 @@ async function assertPageUntouched(run) {
 
 // The loop running flat out, after a drag to the fast spot near the top left;
 // then the step-back button stops it. The holder it stopped on, 0 if none.
-async function stopAtFastPaceByTouch(run) {
+export async function stopAtFastPaceByTouch(run) {
   if ((await run.changeFrom(1)) === 0) return 0;
   // Far enough for a drag, not a tap.
   await drag(run, 17, 66, -40);

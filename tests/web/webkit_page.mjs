@@ -77,8 +77,9 @@ export class WebKitPage {
 
   constructor() {
     this.engine = 'webkit';
-    // WebDriver does not report the page's console.
+    // WebDriver does not report the page's console, nor its requests.
     this.consoleErrors = null;
+    this.requests = null;
     // A screenshot of the viewport takes 0.05 to 1 s.
     this.quickLooks = false;
     this.pointer = { x: 0, y: 0 };
@@ -172,6 +173,27 @@ export class WebKitPage {
 
   evaluate(script, ...args) {
     return this.session.execute(script, args);
+  }
+
+  // `command` in the page's iframe number `index`; the commands after it are
+  // the page's again.
+  async inFrame(index, command) {
+    await this.session.command('POST', '/frame', { id: index });
+    try {
+      return await command();
+    } finally {
+      await this.session.command('POST', '/frame/parent', {});
+    }
+  }
+
+  evaluateInFrame(index, script, ...args) {
+    return this.inFrame(index, () => this.session.execute(script, args));
+  }
+
+  // WebKitWebDriver gives a key to the document of the commands, not to the
+  // frame that has the keyboard.
+  pressInFrame(index, key) {
+    return this.inFrame(index, () => this.press(key));
   }
 
   // The picture (`box`, its place in the viewport) and a CSS pixel around

@@ -6,6 +6,10 @@
 // as large as fits beside the caption and the buttons: under them where the
 // screen is upright, with the buttons in a column beside the picture where it
 // is wider than tall. The help line folds away where no room is left for it.
+// Inside another page's frame (a course page's iframe), the frame's box is
+// the whole room: the caption and the picture come first, at the largest n
+// that fits, or scaled down whole where not even n = 1 fits; the buttons and
+// the help line only where room is left.
 // The sizes of the parts around the picture come from page.css.
 'use strict';
 
@@ -14,6 +18,9 @@ var drovaneFit = (function () {
   const kPictureHeight = 282;
   const root = document.documentElement;
   const finger = matchMedia('(hover: none) and (pointer: coarse)');
+  // The host page, not this one, decides the room and where the keyboard is.
+  const framed = window.self !== window.top;
+  root.classList.toggle('framed', framed);
 
   function cssPixels(name) {
     return parseFloat(getComputedStyle(root).getPropertyValue(name)) || 0;
@@ -25,39 +32,102 @@ var drovaneFit = (function () {
     return Math.floor((room * ratio) / length + 1e-6);
   }
 
-  // The scale on a touch screen, and where the parts go.
-  function fitToScreen(ratio) {
-    const width = root.clientWidth;
-    const height = root.clientHeight;
-    const sideways = width > height;
-    const margin = cssPixels('--margin');
-    const gap = cssPixels('--gap');
-    // The window's frame and its caption strip.
-    let roomWidth = width - 2 * margin - 2 * cssPixels('--frame');
-    let roomHeight = height - 2 * margin - 2 * cssPixels('--frame') - cssPixels('--caption-height');
-    if (sideways) {
-      roomWidth -= gap + cssPixels('--side-width');
-    } else {
-      roomHeight -= gap + cssPixels('--button-height');
-    }
-    const scale = Math.max(1, Math.min(blocksIn(roomWidth, kPictureWidth, ratio),
-                                       blocksIn(roomHeight, kPictureHeight, ratio)));
-    const left = sideways ? roomWidth - (kPictureWidth * scale) / ratio : roomHeight - (kPictureHeight * scale) / ratio;
-    const lineRoom = cssPixels(sideways ? '--line-side-width' : '--line-height');
-    return { scale, sideways, folded: left < gap + lineRoom };
+  // The picture at `scale` whole device pixels a frame pixel.
+  function wholeBlocks(scale) {
+    return { width: kPictureWidth * scale, height: kPictureHeight * scale, whole: true };
   }
 
-  // Lays the page out for the screen as it is now; the scale, n.
+  // The page's box: whether it is wider than tall, the gap between its
+  // parts, and the room for the picture inside the margin, the window's frame
+  // and its caption strip.
+  function pageBox() {
+    const width = root.clientWidth;
+    const height = root.clientHeight;
+    const edges = 2 * cssPixels('--margin') + 2 * cssPixels('--frame');
+    return { sideways: width > height, gap: cssPixels('--gap'),
+             room: { width: width - edges, height: height - edges - cssPixels('--caption-height') } };
+  }
+
+  // The CSS pixels left beside the picture where the box is wider than tall,
+  // under it where it is not.
+  function leftBy(picture, { sideways, room }, ratio) {
+    return sideways ? room.width - picture.width / ratio : room.height - picture.height / ratio;
+  }
+
+  // No room for the help line in `left` CSS pixels.
+  function noRoomForLine(left, { sideways, gap }) {
+    return left < gap + cssPixels(sideways ? '--line-side-width' : '--line-height');
+  }
+
+  // The scale on a touch screen, and where the parts go.
+  function fitToScreen(ratio) {
+    const box = pageBox();
+    const { room, gap } = box;
+    if (box.sideways) {
+      room.width -= gap + cssPixels('--side-width');
+    } else {
+      room.height -= gap + cssPixels('--button-height');
+    }
+    const picture = wholeBlocks(Math.max(1, Math.min(blocksIn(room.width, kPictureWidth, ratio),
+                                                     blocksIn(room.height, kPictureHeight, ratio))));
+    return { picture, sideways: box.sideways, folded: noRoomForLine(leftBy(picture, box, ratio), box), buttons: true };
+  }
+
+  // In a frame: the largest whole scale at which the caption and the picture
+  // fit; the whole picture scaled down where not even 1 does (the one case
+  // where a frame pixel is no whole block). What room is left goes to the
+  // buttons (on a touch screen), then to the help line.
+  function fitToFrame(ratio) {
+    const box = pageBox();
+    const { room, gap } = box;
+    const scale = Math.min(blocksIn(room.width, kPictureWidth, ratio), blocksIn(room.height, kPictureHeight, ratio));
+    let picture = wholeBlocks(scale);
+    if (scale < 1) {
+      const shrink = Math.max(0, Math.min((room.width * ratio) / kPictureWidth, (room.height * ratio) / kPictureHeight));
+      picture = { width: Math.max(1, Math.floor(kPictureWidth * shrink)),
+                  height: Math.max(1, Math.floor(kPictureHeight * shrink)), whole: false };
+    }
+    let left = leftBy(picture, box, ratio);
+    const buttonRoom = gap + cssPixels(box.sideways ? '--side-width' : '--button-height');
+    const buttons = finger.matches && left >= buttonRoom;
+    if (buttons) left -= buttonRoom;
+    return { picture, sideways: box.sideways, folded: noRoomForLine(left, box), buttons };
+  }
+
+  // In a frame, once the page's parts are there: what the room left too
+  // little space for after all (a help line that wraps more than thought)
+  // folds away, the help line first, then the buttons, so that the frame
+  // never scrolls; and the picture moves by less than a device pixel onto
+  // whole ones, where centring put it between two, which would blur the
+  // blocks.
+  function settleInFrame(ratio) {
+    root.style.setProperty('--nudge-x', '0px');
+    root.style.setProperty('--nudge-y', '0px');
+    const overflows = () => root.scrollWidth > root.clientWidth || root.scrollHeight > root.clientHeight;
+    for (const fold of ['folded', 'no-buttons']) {
+      if (overflows()) root.classList.add(fold);
+    }
+    const box = document.getElementById('picture').getBoundingClientRect();
+    const nudge = (at) => `${(Math.round(at * ratio) - at * ratio) / ratio}px`;
+    root.style.setProperty('--nudge-x', nudge(box.left));
+    root.style.setProperty('--nudge-y', nudge(box.top));
+  }
+
+  // Lays the page out for the screen as it is now; the picture's size in
+  // device pixels, and whether each frame pixel is a whole block.
   function fit() {
     const ratio = devicePixelRatio || 1;
-    const { scale, sideways, folded } = finger.matches
-      ? fitToScreen(ratio)
-      : { scale: Math.max(1, Math.floor(ratio + 0.5)), sideways: false, folded: false };
-    root.style.setProperty('--picture-width', `${(kPictureWidth * scale) / ratio}px`);
-    root.style.setProperty('--picture-height', `${(kPictureHeight * scale) / ratio}px`);
+    const desktop = () => ({ picture: wholeBlocks(Math.max(1, Math.floor(ratio + 0.5))), sideways: false,
+                             folded: false, buttons: true });
+    const { picture, sideways, folded, buttons } = framed ? fitToFrame(ratio)
+      : finger.matches ? fitToScreen(ratio) : desktop();
+    root.style.setProperty('--picture-width', `${picture.width / ratio}px`);
+    root.style.setProperty('--picture-height', `${picture.height / ratio}px`);
     root.classList.toggle('sideways', sideways);
     root.classList.toggle('folded', folded);
-    return scale;
+    root.classList.toggle('no-buttons', !buttons);
+    if (framed && document.getElementById('picture')) settleInFrame(ratio);
+    return picture;
   }
 
   fit();

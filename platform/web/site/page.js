@@ -1,24 +1,30 @@
 // The page around the program. The program runs in a Web Worker
 // (drovane.js, WebAssembly), busy counting most of the time; this side keeps
 // the page responsive: it shows the frames the worker sends at the scale that
-// fits the screen (fit.js), passes the picture's input and the keys of the
-// touch screen's buttons to it in order, holds it at its event pass while the
-// page is out of sight, and says so in one line when the program ends or
-// fails.
+// fits the screen or the frame (fit.js), passes the picture's input and the
+// keys of the touch screen's buttons to it in order, holds it at its event
+// pass while the page is out of sight, and says so in one line when the
+// program ends or fails. The program's two files lie beside the page, or,
+// where the page is made into one file (drovane.html), inside it.
 'use strict';
 
 (function () {
   const picture = document.getElementById('picture');
   const line = document.getElementById('line');
   const controls = document.querySelectorAll('#controls button');
+  // Inside another page's frame (fit.js says so).
+  const framed = document.documentElement.classList.contains('framed');
 
   // Without the program its buttons would do nothing.
   function disableControls() {
     for (const control of controls) control.disabled = true;
   }
 
+  // The page made into one file carries its program, and unpacks it.
+  const carriesProgram = document.querySelector('script[type="application/gzip"]') !== null;
   const needs = { WebAssembly: typeof WebAssembly === 'object', 'Web Workers': typeof Worker === 'function',
-                  OffscreenCanvas: typeof OffscreenCanvas === 'function' };
+                  OffscreenCanvas: typeof OffscreenCanvas === 'function',
+                  DecompressionStream: !carriesProgram || typeof DecompressionStream === 'function' };
   const missing = Object.keys(needs).filter((name) => !needs[name]);
   if (missing.length > 0) {
     line.textContent = `This browser cannot run the animation: it has no ${missing.join(', no ')}.`;
@@ -26,9 +32,24 @@
     return;
   }
 
+  // A file of the program carried inside the page, gzipped, in base64: a
+  // response that unpacks it as it is read; null where the file lies beside
+  // the page.
+  function carried(name, type) {
+    const block = document.querySelector(`script[type="application/gzip"][data-file="${name}"]`);
+    if (!block) return null;
+    const bytes = Uint8Array.from(atob(block.textContent), (character) => character.charCodeAt(0));
+    const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(unpacked, { headers: { 'Content-Type': type } });
+  }
+  const carriedCode = carried('drovane.wasm', 'application/wasm');
+  const carriedWorker = carried('drovane.js', 'text/javascript');
+  // Opened from a file, the browser may refuse the page the files beside it.
+  const fromDisk = location.protocol === 'file:' && !carriesProgram;
+
   // The program's code is fetched (index.html preloads it) and compiled here
   // while the worker starts, which takes longer; the worker only instantiates it.
-  const code = fetch('drovane.wasm').then((response) => {
+  const code = carriedCode ? WebAssembly.compileStreaming(carriedCode) : fetch('drovane.wasm').then((response) => {
     if (!response.ok) throw new Error(`drovane.wasm: ${response.status} ${response.statusText}`);
     // Compiled as it arrives where the host names its type.
     if ((response.headers.get('Content-Type') || '').split(';')[0].trim() === 'application/wasm') {
@@ -39,15 +60,38 @@
   // A 2D context keeps the last frame until the next is drawn; WebKit's
   // bitmap renderer shows an empty picture now and then between two frames.
   const view = picture.getContext('2d');
-  const program = new Worker('drovane.js');
   let running = true;
+
+  // The worker, once its script is at hand (at once where it lies beside the
+  // page); what the page tells it before then waits, in order.
+  let program = null;
+  const untold = [];
+  function tell(message) {
+    if (program) program.postMessage(message);
+    else untold.push(message);
+  }
+  const workerScript = carriedWorker
+    ? carriedWorker.blob().then((script) => URL.createObjectURL(script))
+    : Promise.resolve('drovane.js');
+  workerScript.then((script) => {
+    if (!running) return;
+    program = new Worker(script);
+    program.onmessage = hear;
+    program.onerror = (event) => {
+      event.preventDefault();
+      if (!running) return;
+      if (fromDisk && !frame) cannotLoad(event.message);
+      else fail(event.message || 'the program could not be loaded');
+    };
+    for (const message of untold.splice(0)) program.postMessage(message);
+  }).catch((error) => running && cannotLoad(error.message || String(error)));
 
   // The last frame, as the worker painted it, one device pixel a frame pixel.
   let frame = null;
 
   function stop(text) {
     running = false;
-    program.terminate();
+    program?.terminate();
     disableControls();
     frame?.close();
     frame = null;
@@ -63,21 +107,33 @@
     keepOffline();
   }
 
-  // Each frame pixel is a block of `scale` x `scale` device pixels: the canvas
-  // is as large as the frame in device pixels at that scale, and fit.js makes
-  // it as large in CSS pixels as that is at the present ratio.
-  let scale = drovaneFit();
+  // The worker or the code could not be had. From a file that is the
+  // browser's rule, not a fault: the line says what works instead.
+  function cannotLoad(what) {
+    if (fromDisk) {
+      stop('This browser does not let a page opened from a file load the animation: open drovane.html ' +
+           'from this folder instead, or serve the folder from a web server.');
+    } else {
+      fail(`the program could not be loaded (${what})`);
+    }
+  }
+
+  // The canvas is as large as the picture in device pixels (fit.js makes it
+  // as large in CSS pixels as that is at the present ratio): each frame pixel
+  // a block of whole device pixels, or, in a frame too small for that, the
+  // frame scaled down whole.
+  let size = drovaneFit();
   function draw() {
     if (!frame) return;
-    const width = frame.width * scale;
-    const height = frame.height * scale;
-    if (picture.width !== width || picture.height !== height) {
-      picture.width = width;
-      picture.height = height;
+    if (picture.width !== size.width || picture.height !== size.height) {
+      picture.width = size.width;
+      picture.height = size.height;
     }
-    // Resizing the canvas resets the context; whole blocks, no smoothing.
-    view.imageSmoothingEnabled = false;
-    view.drawImage(frame, 0, 0, width, height);
+    // Resizing the canvas resets the context. Whole blocks are not smoothed;
+    // a frame scaled down is.
+    view.imageSmoothingEnabled = !size.whole;
+    view.imageSmoothingQuality = 'high';
+    view.drawImage(frame, 0, 0, size.width, size.height);
   }
 
   function show(next) {
@@ -88,29 +144,47 @@
 
   // The site kept for use offline by its service worker (service_worker.js),
   // registered once the first frame is up so that its download of the site
-  // does not hold up the page's own.
-  let kept = false;
+  // does not hold up the page's own. Not in one file, which has all it needs
+  // and asks nothing of its host, nor in another page's frame, which neither
+  // installs nor opens offline, nor from a file.
+  let kept = carriesProgram || framed || !/^https?:$/.test(location.protocol);
   function keepOffline() {
     if (kept || !('serviceWorker' in navigator)) return;
     kept = true;
-    navigator.serviceWorker.register('service_worker.js').then(watchForUpdates, (error) => {
-      console.warn(`drovane: the page cannot be kept for use offline (${error.message})`);
-    });
+    const cannot = (error) => console.warn(`drovane: the page cannot be kept for use offline (${error.message})`);
+    try {
+      // Where storage is refused, some browsers throw at once.
+      navigator.serviceWorker.register('service_worker.js').then(watchForUpdates, cannot);
+    } catch (error) {
+      cannot(error);
+    }
   }
 
   // Sent after every event so far: the worker takes them all in this pass.
   let passHeld = false;
   function pass() {
     passHeld = false;
-    program.postMessage({ type: 'passed' });
+    tell({ type: 'passed' });
   }
 
-  // The worker hears of it too: a long pause that is counting waits as well.
-  document.addEventListener('visibilitychange', () => {
-    if (!running) return;
-    program.postMessage({ type: document.hidden ? 'hidden' : 'shown' });
-    if (!document.hidden && passHeld) pass();
-  });
+  // Out of sight: the page hidden (another tab, a minimised window), or its
+  // frame scrolled out of view in the host page, however far; a frame partly
+  // in view is in sight. The worker hears of it too: a long pause that is
+  // counting waits as well.
+  let inView = true;
+  let outOfSight = document.hidden;
+  function sightChanged() {
+    const now = document.hidden || !inView;
+    if (!running || now === outOfSight) return;
+    outOfSight = now;
+    tell({ type: outOfSight ? 'hidden' : 'shown' });
+    if (!outOfSight && passHeld) pass();
+  }
+  document.addEventListener('visibilitychange', sightChanged);
+  new IntersectionObserver((entries) => {
+    inView = entries[entries.length - 1].isIntersecting;
+    sightChanged();
+  }).observe(document.documentElement);
 
   // A new build of the site, fetched whole by a new service worker, waits to
   // take over from the one in use until the user takes it with the line's
@@ -160,14 +234,14 @@
     else line.append(' ', update);
   }
 
-  program.onmessage = (message) => {
+  function hear(message) {
     const data = message.data;
     if (!running) return;
     switch (data.type) {
       case 'pass':
         // Out of sight, the program waits at its event pass until the page
         // is shown again: no frame, no CPU.
-        if (document.hidden) {
+        if (outOfSight) {
           passHeld = true;
         } else {
           pass();
@@ -184,14 +258,10 @@
         fail(data.what);
         break;
     }
-  };
-  program.onerror = (event) => {
-    event.preventDefault();
-    if (running) fail(event.message || 'the program could not be loaded');
-  };
+  }
 
   function send(event) {
-    if (running) program.postMessage(event);
+    if (running) tell(event);
   }
 
   // Typed characters as the browser reports the key (so layouts and the
@@ -262,7 +332,7 @@
   // of the ratio as a change of the resolution media feature, some only as a
   // resize; a tablet that gains or loses a mouse changes the pointer.
   function refit() {
-    scale = drovaneFit();
+    size = drovaneFit();
     draw();
   }
 
@@ -276,8 +346,9 @@
   addEventListener('resize', refit);
   matchMedia('(hover: none) and (pointer: coarse)').addEventListener('change', refit);
 
-  picture.focus();
-  program.postMessage({ type: 'start', hidden: document.hidden });
-  code.then((module) => send({ type: 'code', module }),
-            (error) => running && fail(`the program could not be loaded (${error.message || error})`));
+  // A page of its own has the keyboard from the start. In another page's
+  // frame the host's user gives it: a click or a tap on the picture, or Tab.
+  if (!framed) picture.focus();
+  tell({ type: 'start', hidden: outOfSight });
+  code.then((module) => send({ type: 'code', module }), (error) => running && cannotLoad(error.message || error));
 })();
