@@ -32,14 +32,12 @@ inline const std::string kCaption = "Drovane  SpaceBar+-/*mouse,. ESC";
 inline constexpr int kClientWidth = 253;
 inline constexpr int kClientHeight = 282;
 // Long enough to mean "it hangs", never a pace requirement.
-inline constexpr Millis kPatience{10000};
+inline constexpr Millis kPatience{30000};
 // How much processor time the program must spend with a frame unchanged for
 // it to count as stopped: many ticks at a fast pace, five in scrub mode.
 // Counted in the program's own time, a machine too busy to run it cannot
 // pass for a stop.
 inline constexpr Millis kQuiet{400};
-// The same wait's bound, on the clock: long enough to mean "it hangs".
-inline constexpr Millis kQuietPatience{30000};
 // The pause the program starts with, a frame a second, spent spinning.
 inline constexpr Millis kDefaultPause{1000};
 // What DrovaneRun::changeWithin gives when the machine did not let the
@@ -142,11 +140,11 @@ public:
     int changeFrom(int from, Millis timeout = kPatience);
     // The holder once it stayed unchanged while the program spent `quiet` of
     // processor time; 0 if it never did.
-    int settle(Millis quiet = kQuiet, Millis timeout = kQuietPatience);
+    int settle(Millis quiet = kQuiet, Millis timeout = kPatience);
     // The first holder other than `from` shown while the program spends
     // `programTime` of processor time: 0 if none was, kProgramHeldUp if the
     // program did not get that much time before `timeout`.
-    int changeWithin(int from, Millis programTime = kQuiet, Millis timeout = kQuietPatience);
+    int changeWithin(int from, Millis programTime = kQuiet, Millis timeout = kPatience);
     // The holder a change from `from` settles on; 0 if none.
     int settledChangeFrom(int from);
     // The next `count` different holders after `from`, in order (fewer on timeout).

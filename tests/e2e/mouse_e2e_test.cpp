@@ -27,7 +27,7 @@ TEST_P(PointerSpot, MakesTheFramesChangeAsFastAsTheLoopRuns) {
     // The default pace gives a new frame for every pause of the program's
     // time at most: the frames seen must change faster than that.
     const Millis start = run.programTime();
-    const std::size_t seen = run.nextHolders(run.shown(), 40, kQuietPatience).size();
+    const std::size_t seen = run.nextHolders(run.shown(), 40, kPatience).size();
     const Millis spent = run.programTime() - start;
     EXPECT_EQ(seen, 40U);
     EXPECT_GT(seen, static_cast<std::size_t>(spent / kDefaultPause) + 1)

@@ -14,14 +14,12 @@ export const kCaption = 'Drovane  SpaceBar+-/*mouse,. ESC';
 export const kPictureWidth = 253;
 export const kPictureHeight = 282;
 // Long enough to mean "it hangs", never a pace requirement.
-export const kPatience = 10000;
+export const kPatience = 30000;
 // How much processor time the program must spend with a frame unchanged for
 // it to count as stopped: many ticks at a fast pace, five in scrub mode.
 // Counted in the program's own time (worker_clock.mjs), a machine too busy
 // to run it cannot pass for a stop.
 export const kQuiet = 400;
-// The same wait's bound, on the clock: long enough to mean "it hangs".
-export const kQuietPatience = 30000;
 // The pause the program starts with, a frame a second, spent spinning.
 export const kDefaultPause = 1000;
 // What PageRun.changeWithin gives when the machine did not let the program
@@ -311,7 +309,7 @@ export class PageRun {
 
   // The holder once it stayed unchanged while the program spent `quiet` of
   // processor time; 0 if it never did.
-  async settle(quiet = kQuiet, timeout = kQuietPatience) {
+  async settle(quiet = kQuiet, timeout = kPatience) {
     const deadline = Date.now() + timeout;
     let current = 0;
     let since = 0;
@@ -333,7 +331,7 @@ export class PageRun {
   // The first holder other than `from` shown while the program spends
   // `programTime` of processor time: 0 if none was, kProgramHeldUp if the
   // program did not get that much time before `timeout`.
-  async changeWithin(from, programTime = kQuiet, timeout = kQuietPatience) {
+  async changeWithin(from, programTime = kQuiet, timeout = kPatience) {
     const deadline = Date.now() + timeout;
     const start = this.driver.programTime();
     do {
