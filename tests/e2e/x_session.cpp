@@ -597,6 +597,15 @@ void sendMessage(Display* dpy, Window to, Window w, Atom type, long first, long 
     XSync(dpy, False);
 }
 
+// A pager or task bar as the source of a request to the window manager: the user asked.
+constexpr long kFromTaskBar = 2;
+
+// A request about `w` to the window manager, which watches the root window.
+void askWindowManager(Display* dpy, Window w, Atom type, long first, long second) {
+    sendMessage(dpy, DefaultRootWindow(dpy), w, type, first, second,
+                SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
 } // namespace
 
 void XSession::requestClose(Window w) const {
@@ -605,9 +614,20 @@ void XSession::requestClose(Window w) const {
 }
 
 void XSession::askWindowManagerToClose(Window w) const {
-    constexpr long kFromTaskBar = 2; // a pager or task bar: the user asked
-    sendMessage(dpy_, root(), w, atom("_NET_CLOSE_WINDOW"), CurrentTime, kFromTaskBar,
-                SubstructureRedirectMask | SubstructureNotifyMask);
+    askWindowManager(dpy_, w, atom("_NET_CLOSE_WINDOW"), CurrentTime, kFromTaskBar);
+}
+
+void XSession::askWindowManagerToMinimise(Window w) const {
+    constexpr long kIconicState = 3; // ICCCM's IconicState
+    askWindowManager(dpy_, w, atom("WM_CHANGE_STATE"), kIconicState, 0);
+}
+
+void XSession::askWindowManagerToActivate(Window w) const {
+    askWindowManager(dpy_, w, atom("_NET_ACTIVE_WINDOW"), kFromTaskBar, CurrentTime);
+}
+
+void XSession::askWindowManagerToShowDesktop(long desktop) const {
+    askWindowManager(dpy_, root(), atom("_NET_CURRENT_DESKTOP"), desktop, CurrentTime);
 }
 
 bool XSession::windowManagerRuns() const {
