@@ -1,0 +1,19 @@
+#pragma once
+
+// What the out-of-sight cases hold the program to, under X11 and Wayland
+// alike: once it waits unseen, how long it is watched and how much processor
+// time it may take meanwhile.
+
+#include "e2e_clock.h"
+#include "processor_time.h"
+
+namespace drovane::e2e {
+
+// The start pace: a frame, then a count of a second, which the program makes
+// whether its window is seen or not.
+inline constexpr Millis kStartPause{1000};
+// A spin takes nearly all of the time watched, a program that waits next to none.
+inline constexpr Millis kWatched{5000};
+inline constexpr Seconds kSpin{1.0};
+
+} // namespace drovane::e2e
