@@ -1,12 +1,15 @@
 // Out of sight nobody sees the pace: minimised or on another workspace, the
 // program waits in its event pass for the window system, paints nothing and
 // takes no processor time; shown again, it goes on from the frame it showed.
-// Closing the window while it waits ends it with status 0, and a display
-// server that goes away ends it with its one line and status 1.
+// Closing the window while it waits ends it with status 0. (A display server
+// that goes away while it waits: LostDisplayServer, wayland_e2e_test.cpp.)
+//
+// The Windows program learns of both ways under Wine as the window being
+// minimised: Wine minimises it when the window manager makes its X11 window
+// iconic, which Openbox and KWin do on another workspace too.
 #include "drovane_run.h"
 #include "e2e_cases.h"
 #include "out_of_sight.h"
-#include "program_under_test.h"
 #include "window_manager.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +25,11 @@ namespace {
 constexpr Millis kUntilWaiting = kStartPause + Millis(500);
 
 enum class Away { Minimised, OnAnotherWorkspace };
-enum class Ending { ClosedFromTheTaskBar, DisplayServerGone };
 
 struct OutOfSightCase {
     const char* what;
     WindowManagerKind windowManager;
     Away away;
-    Ending ending;
     DROVANE_E2E_PRINTS_WHAT(OutOfSightCase)
 };
 
@@ -60,12 +61,7 @@ std::string listed(const std::vector<int>& holders) {
 
 TEST_P(OutOfSight, PaintsNothingTakesNoProcessorTimeAndGoesOnFromTheFrameItShowed) {
     const OutOfSightCase& c = GetParam();
-    if (c.away == Away::OnAnotherWorkspace && !programUnderTest().toldOfOtherWorkspaces) {
-        GTEST_SKIP() << "the window system does not tell this program of workspaces";
-    }
-    Surroundings surroundings;
-    surroundings.captureStandardError = true;
-    DrovaneRun run(c.windowManager, FrameRecording::On, surroundings);
+    DrovaneRun run(c.windowManager, FrameRecording::On);
     ASSERT_EQ(run.recordedHolders(0, 2).size(), 2U) << "the loop never started";
 
     sendAway(run, c.away);
@@ -94,25 +90,17 @@ TEST_P(OutOfSight, PaintsNothingTakesNoProcessorTimeAndGoesOnFromTheFrameItShowe
     sendAway(run, c.away);
     ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
     std::this_thread::sleep_for(kUntilWaiting);
-    if (c.ending == Ending::ClosedFromTheTaskBar) {
-        run.closeFromTaskBar();
-        EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
-        EXPECT_TRUE(run.windowGone());
-    } else {
-        run.killServer();
-        EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
-        EXPECT_EQ(run.standardError(), "drovane: The X11 connection broke (error 1). Did the X11 server die?\n");
-    }
+    run.closeFromTaskBar();
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+    EXPECT_TRUE(run.windowGone());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, OutOfSight,
-    testing::Values(OutOfSightCase{"openbox minimised", WindowManagerKind::Openbox, Away::Minimised,
-                                   Ending::ClosedFromTheTaskBar},
+    testing::Values(OutOfSightCase{"openbox minimised", WindowManagerKind::Openbox, Away::Minimised},
                     OutOfSightCase{"openbox on another workspace", WindowManagerKind::Openbox,
-                                   Away::OnAnotherWorkspace, Ending::DisplayServerGone},
-                    OutOfSightCase{"kwin minimised", WindowManagerKind::KWin, Away::Minimised,
-                                   Ending::ClosedFromTheTaskBar}),
+                                   Away::OnAnotherWorkspace},
+                    OutOfSightCase{"kwin minimised", WindowManagerKind::KWin, Away::Minimised}),
     caseName<OutOfSightCase>);
 
 } // namespace

@@ -28,10 +28,6 @@ struct Program {
     // Whether it ends on Alt+F4 itself, as a Windows program does, rather than
     // through a window manager's shortcut.
     bool closesOnAltF4 = false;
-    // Whether it learns that its window is on another workspace. Windows
-    // tells a program nothing of its virtual desktops, and Wine nothing of an
-    // X11 window manager's workspaces.
-    bool toldOfOtherWorkspaces = true;
 };
 
 const Program& programUnderTest();

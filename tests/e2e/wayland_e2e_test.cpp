@@ -1,9 +1,13 @@
 #include "drovane_run.h"
 #include "nested_compositor.h"
+#include "out_of_sight.h"
 #include "temp_dir.h"
 #include "wayland_run.h"
+#include "window_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace drovane::e2e {
 namespace {
@@ -87,6 +91,21 @@ TEST(LostDisplayServer, X11EndsWithOnePrefixedLineAndStatusOne) {
     surroundings.set = {{"XDG_RUNTIME_DIR", runtime.path().string()}};
     DrovaneRun run(surroundings);
     ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    run.killServer();
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
+    EXPECT_EQ(run.standardError(), "drovane: The X11 connection broke (error 1). Did the X11 server die?\n");
+}
+
+// While the program waits unseen, blocked on the window system's events.
+TEST(LostDisplayServer, X11WhileMinimisedEndsWithOnePrefixedLineAndStatusOne) {
+    Surroundings surroundings;
+    surroundings.captureStandardError = true;
+    DrovaneRun run(WindowManagerKind::Openbox, FrameRecording::Off, surroundings);
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    run.minimise();
+    ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
+    // The pause under way runs out first.
+    std::this_thread::sleep_for(kStartPause + Millis(500));
     run.killServer();
     EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
     EXPECT_EQ(run.standardError(), "drovane: The X11 connection broke (error 1). Did the X11 server die?\n");

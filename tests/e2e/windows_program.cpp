@@ -22,7 +22,6 @@ const Program& programUnderTest() {
         wine.windowClass = "drovane.exe";
         wine.seesEveryPointerMovement = false;
         wine.closesOnAltF4 = true;
-        wine.toldOfOtherWorkspaces = false;
         return wine;
     }();
     return program;
