@@ -5,6 +5,7 @@
 // build's drovane.exe under Wine (wine_out_of_sight_bench), as the end-to-end
 // tests start them.
 #include "drovane_run.h"
+#include "out_of_sight.h"
 #include "window_manager.h"
 
 #include <cstdio>
@@ -20,9 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr int kRuns = 3;
 constexpr auto kMeasured = 10s;
-// The pause under way (a second at the start pace) and a tick after the
-// window manager hid the window: the program waits from then on.
-constexpr auto kUntilWaiting = 1500ms;
 constexpr Seconds kGoal{0.2};
 
 enum class State { Shown, Minimised, OnAnotherWorkspace };
@@ -53,7 +51,7 @@ double measure(State state) {
             run.showWorkspace(1);
         if (!run.becomesViewable(false))
             return -1;
-        std::this_thread::sleep_for(kUntilWaiting);
+        std::this_thread::sleep_for(kUntilWaitingUnderX11);
     }
     const auto before = run.processorTime();
     std::this_thread::sleep_for(kMeasured);

@@ -12,6 +12,10 @@ namespace drovane::e2e {
 // The start pace: a frame, then a count of a second, which the program makes
 // whether its window is seen or not.
 inline constexpr Millis kStartPause{1000};
+// Under X11 the program learns at once that its window went out of sight:
+// it finishes the tick and the count under way, and waits in the event pass
+// after them.
+inline constexpr Millis kUntilWaitingUnderX11 = kStartPause + Millis(500);
 // A spin takes nearly all of the time watched, a program that waits next to none.
 inline constexpr Millis kWatched{5000};
 inline constexpr Seconds kSpin{1.0};

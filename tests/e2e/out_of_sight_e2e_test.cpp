@@ -20,10 +20,6 @@
 namespace drovane::e2e {
 namespace {
 
-// Once the window manager has hidden the window, the program finishes the
-// tick and the count under way, and waits in the event pass after them.
-constexpr Millis kUntilWaiting = kStartPause + Millis(500);
-
 enum class Away { Minimised, OnAnotherWorkspace };
 
 struct OutOfSightCase {
@@ -66,7 +62,7 @@ TEST_P(OutOfSight, PaintsNothingTakesNoProcessorTimeAndGoesOnFromTheFrameItShowe
 
     sendAway(run, c.away);
     ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
-    std::this_thread::sleep_for(kUntilWaiting);
+    std::this_thread::sleep_for(kUntilWaitingUnderX11);
     const std::size_t sentBeforeWaiting = run.recordedCount();
     const auto before = run.processorTime();
     std::this_thread::sleep_for(kWatched);
@@ -89,7 +85,7 @@ TEST_P(OutOfSight, PaintsNothingTakesNoProcessorTimeAndGoesOnFromTheFrameItShowe
 
     sendAway(run, c.away);
     ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
-    std::this_thread::sleep_for(kUntilWaiting);
+    std::this_thread::sleep_for(kUntilWaitingUnderX11);
     run.closeFromTaskBar();
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_TRUE(run.windowGone());
