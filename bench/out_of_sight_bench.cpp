@@ -9,10 +9,8 @@
 #include "window_manager.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <thread>
-#include <vector>
 
 namespace {
 
