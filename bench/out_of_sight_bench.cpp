@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr int kRuns = 3;
 constexpr auto kMeasured = 10s;
-constexpr Seconds kGoal{0.2};
+constexpr Millis kGoal{200};
 
 enum class State { Shown, Minimised, OnAnotherWorkspace };
 
@@ -51,12 +51,12 @@ double measure(State state) {
             return -1;
         std::this_thread::sleep_for(kUntilWaitingUnderX11);
     }
-    const auto before = run.processorTime();
+    const Millis before = run.programTime();
     std::this_thread::sleep_for(kMeasured);
-    const auto after = run.processorTime();
-    if (!before || !after)
+    const Millis taken = run.programTime() - before;
+    if (run.exitStatus(0ms))
         return -1;
-    return (*after - *before).count();
+    return std::chrono::duration<double>(taken).count();
 }
 
 } // namespace
@@ -64,7 +64,7 @@ double measure(State state) {
 int main() {
     try {
         std::printf("Processor time in %lld s, %d runs each, under Openbox on Xvfb (goal out of sight <= %.1f s):\n",
-                    static_cast<long long>(kMeasured.count()), kRuns, kGoal.count());
+                    static_cast<long long>(kMeasured.count()), kRuns, std::chrono::duration<double>(kGoal).count());
         int status = 0;
         for (const State state : {State::Shown, State::Minimised, State::OnAnotherWorkspace}) {
             std::printf("  %-22s", nameOf(state));
@@ -77,7 +77,7 @@ int main() {
                     continue;
                 }
                 std::printf("  %5.2f s", seconds);
-                met = met && seconds <= kGoal.count();
+                met = met && seconds <= std::chrono::duration<double>(kGoal).count();
                 std::fflush(stdout);
             }
             std::printf(state == State::Shown ? "\n" : (met ? "  (goal met)\n" : "  (goal MISSED)\n"));

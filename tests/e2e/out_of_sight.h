@@ -5,7 +5,6 @@
 // time it may take meanwhile.
 
 #include "e2e_clock.h"
-#include "processor_time.h"
 
 namespace drovane::e2e {
 
@@ -18,6 +17,6 @@ inline constexpr Millis kStartPause{1000};
 inline constexpr Millis kUntilWaitingUnderX11 = kStartPause + Millis(500);
 // A spin takes nearly all of the time watched, a program that waits next to none.
 inline constexpr Millis kWatched{5000};
-inline constexpr Seconds kSpin{1.0};
+inline constexpr Millis kSpin{1000};
 
 } // namespace drovane::e2e

@@ -64,11 +64,12 @@ TEST_P(OutOfSight, PaintsNothingTakesNoProcessorTimeAndGoesOnFromTheFrameItShowe
     ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
     std::this_thread::sleep_for(kUntilWaitingUnderX11);
     const std::size_t sentBeforeWaiting = run.recordedCount();
-    const auto before = run.processorTime();
+    const Millis before = run.programTime();
     std::this_thread::sleep_for(kWatched);
-    const auto after = run.processorTime();
-    ASSERT_TRUE(before && after) << "the program ended while out of sight";
-    EXPECT_LT(*after - *before, kSpin) << "processor time taken in " << kWatched.count() << " ms out of sight";
+    const Millis taken = run.programTime() - before;
+    ASSERT_EQ(run.exitStatus(0ms), std::nullopt) << "the program ended while out of sight";
+    EXPECT_LT(taken, kSpin) << "processor time taken in " << kWatched.count() << " ms out of sight: "
+                            << taken.count() << " ms";
     const std::vector<int> sentWhileAway =
         run.recordedHolders(sentBeforeWaiting, run.recordedCount() - sentBeforeWaiting, 0ms);
     EXPECT_TRUE(sentWhileAway.empty()) << "frames painted out of sight:" << listed(sentWhileAway);

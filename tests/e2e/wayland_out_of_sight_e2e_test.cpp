@@ -58,11 +58,12 @@ TEST(WaylandUnderKWin, MinimisedTakesNoProcessorTimeAndGoesOnFromTheFrameItShowe
 
     // Right after a frame: the pause under way has about a second to run.
     minimiseAndAwaitTheWait(run);
-    const auto before = run.processorTime();
+    const Millis before = run.programTime();
     std::this_thread::sleep_for(kWatched);
-    const auto after = run.processorTime();
-    ASSERT_TRUE(before && after) << "the program ended while minimised";
-    EXPECT_LT(*after - *before, kSpin) << "processor time taken in " << kWatched.count() << " ms minimised";
+    const Millis taken = run.programTime() - before;
+    ASSERT_EQ(run.exitStatus(0ms), std::nullopt) << "the program ended while minimised";
+    EXPECT_LT(taken, kSpin) << "processor time taken in " << kWatched.count() << " ms minimised: " << taken.count()
+                            << " ms";
 
     ASSERT_TRUE(run.runCompositorScript(kRestore)) << "KWin ran no script";
     const int back = run.findPicture();

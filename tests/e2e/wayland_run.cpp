@@ -247,7 +247,7 @@ bool WaylandRun::pictureGone(Millis timeout) {
 
 bool WaylandRun::runCompositorScript(const std::string& script) { return compositor_->runScript(script); }
 
-std::optional<Seconds> WaylandRun::processorTime() const { return e2e::processorTime(process_->pid()); }
+Millis WaylandRun::programTime() const { return process_->processorTime(); }
 
 std::optional<int> WaylandRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
 std::string WaylandRun::standardError() const { return process_->standardError(); }

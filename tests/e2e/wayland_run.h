@@ -70,8 +70,8 @@ public:
     std::optional<int> exitStatus(Millis timeout = kPatience);
     // Standard error, when the surroundings capture it; read once it ended.
     std::string standardError() const;
-    // The processor time the program has used so far; nothing once it is gone.
-    std::optional<Seconds> processorTime() const;
+    // The processor time the program has spent so far.
+    Millis programTime() const;
 
 private:
     HolderSampler sampler();
