@@ -635,6 +635,36 @@ bool XSession::windowManagerRuns() const {
     return check && !check->empty() && attributes((*check)[0]).has_value();
 }
 
+bool XSession::shortcutClosesAWindow(KeySym modifier, KeySym keysym, Millis retypeAfter, Millis timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    const Window target = XCreateSimpleWindow(dpy_, root(), 0, 0, 64, 64, 0, 0, 0);
+    Atom deleteWindow = atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(dpy_, target, &deleteWindow, 1);
+    XMapWindow(dpy_, target);
+    XSync(dpy_, False);
+    while (!viewable(target) && Clock::now() < deadline) {
+        sleepABit();
+    }
+    askWindowManagerToActivate(target);
+    waitForFocus(target, std::chrono::duration_cast<Millis>(deadline - Clock::now()));
+    bool closed = false;
+    auto typedAt = Clock::now() - retypeAfter;
+    while (!closed && Clock::now() < deadline) {
+        if (Clock::now() - typedAt >= retypeAfter) {
+            tapKeyWith(modifier, keysym);
+            typedAt = Clock::now();
+        }
+        XEvent event;
+        while (XCheckTypedWindowEvent(dpy_, target, ClientMessage, &event)) {
+            closed = closed || static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow;
+        }
+        sleepABit();
+    }
+    XDestroyWindow(dpy_, target);
+    XSync(dpy_, False);
+    return closed;
+}
+
 bool XSession::windowManagerShowsWindows(Millis timeout) const {
     // A small window, asked again and again to be shown: a request the window
     // manager dropped is made anew.

@@ -141,6 +141,11 @@ public:
     // to be shown: it handles map requests, which some window managers drop
     // while they start although they already announce themselves.
     bool windowManagerShowsWindows(Millis timeout) const;
+    // Shows a window of this session's, has the window manager activate it,
+    // and types `keysym` with `modifier` held until the window manager closes
+    // that window (WM_DELETE_WINDOW), retyping only after `retypeAfter`;
+    // true once it did within `timeout`.
+    bool shortcutClosesAWindow(KeySym modifier, KeySym keysym, Millis retypeAfter, Millis timeout) const;
 
 private:
     Display* dpy_ = nullptr;
