@@ -159,10 +159,12 @@ fuzz: deps
 bench: build
 	./tools/run-benchmarks.sh $(BUILD_DIR)
 
-# The Windows program under Wine against a bare Win32 window (docs/windows.md).
+# The Windows program under Wine against a bare Win32 window (docs/windows.md),
+# and its processor time shown and out of sight (docs/benchmarks.md).
 windows-bench: build windows-build
 	./$(BUILD_DIR)/bench/wine_startup_bench $(CURDIR)/$(WINDOWS_DIR)/drovane.exe \
 		$(CURDIR)/$(WINDOWS_DIR)/bench/win32/floor_window.exe $(CURDIR)/frames/assets/image01.bmp
+	./$(BUILD_DIR)/bench/wine_out_of_sight_bench
 
 # The .deb of the program, its desktop entry, icons and metainfo: build/drovane_VERSION_ARCH.deb
 package:

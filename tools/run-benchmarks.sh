@@ -13,6 +13,10 @@ echo
 echo "== Start-up and peak memory against a bare Qt window (the floor), under Xvfb and Openbox"
 "$build/bench/startup_bench" "$build/drovane" "$build/bench/floor_window" "$here/frames/assets/image01.bmp"
 
+echo
+echo "== Processor time shown and out of sight, under Xvfb and Openbox"
+"$build/bench/out_of_sight_bench"
+
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -72,6 +72,11 @@ void FormWindow::showAndActivate() {
     activateWindow();
 }
 
+bool FormWindow::outOfSight() const {
+    const QWindow* handle = windowHandle();
+    return handle && (!handle->isExposed() || handle->visibility() == QWindow::Minimized);
+}
+
 bool FormWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (changesScreenDensity(event->type()))

@@ -29,6 +29,9 @@ public:
 
     // Shows the window and asks for it to become active.
     void showAndActivate();
+    // True while the window cannot be seen, as the window system tells Qt:
+    // minimised, on another workspace, or otherwise not exposed.
+    bool outOfSight() const;
 
 protected:
     bool event(QEvent* event) override;

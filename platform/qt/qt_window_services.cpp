@@ -50,7 +50,15 @@ void QtWindowServices::showPicture(const Picture& picture) {
     display_->flush();
 }
 
-void QtWindowServices::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtWindowServices::processEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Out of sight nobody sees the pace: the pass blocks on the window
+    // system's events, handling each as it comes (a close, the display going
+    // away), until the window can be seen again. The frame on it is the one
+    // it showed, and the loop goes on from there.
+    while (window_ && window_->outOfSight())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 void QtWindowServices::clear() {
     // The window's own surface holds nothing but its background, so painting

@@ -22,6 +22,8 @@ public:
 
     std::unique_ptr<Picture> makePicture(const Frame& frame) override;
     void showPicture(const Picture& picture) override;
+    // Handles the pending events; while the window is out of sight, waits for
+    // more, using no processor time, until it can be seen again.
     void processEvents() override;
     void clear() override;
     [[noreturn]] void end() override;

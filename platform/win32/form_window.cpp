@@ -10,7 +10,11 @@ namespace {
 
 // A caption and a fixed single border; no WS_SYSMENU, so no system menu and
 // no close, minimise or maximise button; no WS_THICKFRAME, so no resizing.
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
+// WS_MINIMIZEBOX draws no button without the system menu, but lets the window
+// be minimised (its task bar button, Show Desktop), and then it waits unseen.
+// Without it Windows never minimises the window, and Wine, when a window
+// manager hides it, does not tell the program.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr UINT kDefaultDpi = USER_DEFAULT_SCREEN_DPI;
 // Posted when the window first becomes active: Form_Activate starts from the
 // message loop rather than inside the activation.
@@ -68,6 +72,8 @@ void FormWindow::showAndActivate() {
 void FormWindow::repaint() {
     RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
 }
+
+bool FormWindow::minimised() const { return IsIconic(handle()) != FALSE; }
 
 void FormWindow::activated() {
     // Typed characters go to the picture, the only thing that takes them.

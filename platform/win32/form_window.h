@@ -27,6 +27,8 @@ public:
     void showAndActivate();
     // Paints the window's own surface afresh, at once.
     void repaint();
+    // True while the window is minimised.
+    bool minimised() const;
 
 protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -48,6 +48,18 @@ void NativeWindow::dispatchPending() {
     }
 }
 
+void NativeWindow::dispatchNext() {
+    MSG message;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got < 0)
+        FatalError::windowCall("GetMessageW");
+    // WM_QUIT (0): as in dispatchPending, nothing here posts it.
+    if (got == 0)
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
 LRESULT NativeWindow::byDefault(UINT message, WPARAM wParam, LPARAM lParam) const {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

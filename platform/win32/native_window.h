@@ -24,6 +24,9 @@ public:
 
     // Hands every pending message of this thread to its window once; never waits.
     static void dispatchPending();
+    // Waits for the next message of this thread (GetMessage), handling any
+    // sent meanwhile, and hands it to its window.
+    static void dispatchNext();
 
 protected:
     struct Placement {

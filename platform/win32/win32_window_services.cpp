@@ -40,7 +40,14 @@ void Win32WindowServices::showPicture(const Picture& picture) {
     window_->picture1().setPicture(*dibPicture);
 }
 
-void Win32WindowServices::processEvents() { NativeWindow::dispatchPending(); }
+void Win32WindowServices::processEvents() {
+    NativeWindow::dispatchPending();
+    // Minimised, nobody sees the pace: the pass waits in GetMessage, handling
+    // each message as it comes (a close among them), until the window is
+    // restored. The loop then goes on from the frame it showed.
+    while (window_ && window_->minimised())
+        NativeWindow::dispatchNext();
+}
 
 void Win32WindowServices::clear() {
     if (window_)

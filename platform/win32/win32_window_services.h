@@ -21,6 +21,8 @@ public:
 
     std::unique_ptr<Picture> makePicture(const Frame& frame) override;
     void showPicture(const Picture& picture) override;
+    // Handles the pending messages; while the window is minimised, waits for
+    // more, using no processor time, until it is restored.
     void processEvents() override;
     void clear() override;
     [[noreturn]] void end() override;

@@ -133,6 +133,9 @@ DrovaneRun::DrovaneRun(WindowManagerKind windowManager) : DrovaneRun(Surrounding
 
 DrovaneRun::DrovaneRun(FrameRecording recording) : DrovaneRun(Surroundings{}, nullptr, recording) {}
 
+DrovaneRun::DrovaneRun(WindowManagerKind windowManager, FrameRecording recording, const Surroundings& surroundings)
+    : DrovaneRun(surroundings, &windowManager, recording) {}
+
 DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager,
                        FrameRecording recording) {
     framePictures();
@@ -222,6 +225,21 @@ void DrovaneRun::doubleClick() { x_->doubleClick(); }
 void DrovaneRun::requestClose() { x_->requestClose(window_); }
 void DrovaneRun::pressCloseShortcut() { x_->tapKeyWith(XK_Alt_L, XK_F4); }
 void DrovaneRun::closeFromTaskBar() { x_->askWindowManagerToClose(window_); }
+
+void DrovaneRun::minimise() { x_->askWindowManagerToMinimise(window_); }
+void DrovaneRun::activate() { x_->askWindowManagerToActivate(window_); }
+void DrovaneRun::showWorkspace(int workspace) { x_->askWindowManagerToShowDesktop(workspace); }
+
+bool DrovaneRun::becomesViewable(bool viewable, Millis timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    while (x_->viewable(window_) != viewable) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kSamplePeriod);
+    }
+    return true;
+}
 
 Millis DrovaneRun::programTime() const { return process_->processorTime(); }
 std::optional<int> DrovaneRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }

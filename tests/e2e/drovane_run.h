@@ -115,6 +115,7 @@ public:
     // The same under a window manager, which starts before the program.
     explicit DrovaneRun(WindowManagerKind windowManager);
     explicit DrovaneRun(FrameRecording recording);
+    DrovaneRun(WindowManagerKind windowManager, FrameRecording recording, const Surroundings& surroundings = {});
     ~DrovaneRun();
     DrovaneRun(const DrovaneRun&) = delete;
     DrovaneRun& operator=(const DrovaneRun&) = delete;
@@ -181,6 +182,16 @@ public:
     // Pointer to the fast spot, then "/": stopped at a fast pace. Returns the
     // holder it stopped on (0 if it did not stop).
     int stopAtFastPace();
+
+    // --- out of sight: what a task bar or pager asks of the window manager
+    void minimise();
+    // Brings the window up again, restoring it when it is minimised.
+    void activate();
+    void showWorkspace(int workspace);
+    // True once the window is viewable, or once it is not (`viewable` false:
+    // unmapped, minimised or on another workspace); false if it did not come
+    // to that within `timeout`.
+    bool becomesViewable(bool viewable, Millis timeout = kPatience) const;
 
     // --- the process
     // The processor time the program has spent so far.

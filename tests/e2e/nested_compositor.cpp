@@ -117,6 +117,21 @@ void NestedCompositor::kill() {
     }
 }
 
+bool NestedCompositor::runScript(const std::string& script) {
+    if (!bus_) {
+        return false;
+    }
+    const std::string file = (dir_.path() / ("script-" + std::to_string(++scripts_) + ".js")).string();
+    std::ofstream(file) << script;
+    const std::string loaded =
+        bus_->call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.loadScript", {"string:" + file});
+    // A script id, or -1 when KWin refused it.
+    if (loaded.find("int32") == std::string::npos || loaded.find("int32 -1") != std::string::npos) {
+        return false;
+    }
+    return !bus_->call("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting.start").empty();
+}
+
 bool NestedCompositor::exited() const {
     // Not reaped yet: while the compositor is a zombie its process group id
     // stays taken, so signalling the group cannot reach anyone else.

@@ -41,6 +41,9 @@ public:
     const SessionBus* bus() const { return bus_.get(); }
     // Ends it at once, as a crash would.
     void kill();
+    // Runs `script`, KWin's JavaScript, as a desktop's task bar or script
+    // would act on windows; false where it does not run (weston runs none).
+    bool runScript(const std::string& script);
 
 private:
     bool exited() const;
@@ -52,6 +55,7 @@ private:
     std::string outputCaption_;
     std::string socket_ = "drovane-e2e";
     pid_t pid_ = -1;
+    int scripts_ = 0; // each script loaded under a name of its own
 };
 
 } // namespace drovane::e2e

@@ -28,6 +28,11 @@ struct Program {
     // Whether it ends on Alt+F4 itself, as a Windows program does, rather than
     // through a window manager's shortcut.
     bool closesOnAltF4 = false;
+    // Whether its window offers the window manager a minimise (function and
+    // button). The Windows program's window has the minimise style, so that
+    // Windows and Wine minimise it at all; Windows draws no button for it
+    // without a system menu, but Wine passes the style on as both.
+    bool offersMinimise = false;
 };
 
 const Program& programUnderTest();

@@ -153,10 +153,12 @@ struct Passage {
     bool serverGone = false;
 };
 
-// Writes what `fd` takes now of `pending`; false when the peer is gone.
+// Writes what `fd` takes now of `pending`; false when the peer is gone. A
+// peer gone (the X server ended under the program) is an error here, not the
+// SIGPIPE that write() would raise and that ends the whole test process.
 bool drain(int fd, std::string& pending) {
     while (!pending.empty()) {
-        const ssize_t written = ::write(fd, pending.data(), pending.size());
+        const ssize_t written = ::send(fd, pending.data(), pending.size(), MSG_NOSIGNAL);
         if (written < 0) {
             return errno == EAGAIN || errno == EINTR;
         }

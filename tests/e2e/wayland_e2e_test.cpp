@@ -1,9 +1,13 @@
 #include "drovane_run.h"
 #include "nested_compositor.h"
+#include "out_of_sight.h"
 #include "temp_dir.h"
 #include "wayland_run.h"
+#include "window_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace drovane::e2e {
 namespace {
@@ -78,6 +82,10 @@ TEST(WaylandUnderKWin, AltF4EndsWithStatusZero) {
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
 }
 
+// What the program says when the X server goes away under it: Qt's own
+// message, with the program's name.
+const char* const kX11ConnectionBroke = "drovane: The X11 connection broke (error 1). Did the X11 server die?\n";
+
 // The display server goes away under the running program: one line, with
 // the program's name, and status 1, whichever window system it was.
 TEST(LostDisplayServer, X11EndsWithOnePrefixedLineAndStatusOne) {
@@ -89,7 +97,21 @@ TEST(LostDisplayServer, X11EndsWithOnePrefixedLineAndStatusOne) {
     ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
     run.killServer();
     EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
-    EXPECT_EQ(run.standardError(), "drovane: The X11 connection broke (error 1). Did the X11 server die?\n");
+    EXPECT_EQ(run.standardError(), kX11ConnectionBroke);
+}
+
+// While the program waits unseen, blocked on the window system's events.
+TEST(LostDisplayServer, X11WhileMinimisedEndsWithOnePrefixedLineAndStatusOne) {
+    Surroundings surroundings;
+    surroundings.captureStandardError = true;
+    DrovaneRun run(WindowManagerKind::Openbox, FrameRecording::Off, surroundings);
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    run.minimise();
+    ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
+    std::this_thread::sleep_for(kUntilWaitingUnderX11);
+    run.killServer();
+    EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
+    EXPECT_EQ(run.standardError(), kX11ConnectionBroke);
 }
 
 TEST(LostDisplayServer, WaylandEndsWithOnePrefixedLineAndStatusOne) {

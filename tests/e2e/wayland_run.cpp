@@ -230,6 +230,25 @@ std::optional<CompositorWindow> WaylandRun::compositorWindow() {
 
 void WaylandRun::killCompositor() { compositor_->kill(); }
 
+bool WaylandRun::pictureGone(Millis timeout) {
+    // Gone for a while: a frame being replaced reads as none for a moment.
+    const auto deadline = Clock::now() + timeout;
+    auto goneSince = Clock::now();
+    while (Clock::now() < deadline) {
+        if (shown() != 0) {
+            goneSince = Clock::now();
+        } else if (Clock::now() - goneSince >= kQuiet) {
+            return true;
+        }
+        std::this_thread::sleep_for(kSamplePeriod);
+    }
+    return false;
+}
+
+bool WaylandRun::runCompositorScript(const std::string& script) { return compositor_->runScript(script); }
+
+Millis WaylandRun::programTime() const { return process_->processorTime(); }
+
 std::optional<int> WaylandRun::exitStatus(Millis timeout) { return process_->waitExit(timeout); }
 std::string WaylandRun::standardError() const { return process_->standardError(); }
 

@@ -60,11 +60,18 @@ public:
     std::optional<CompositorWindow> compositorWindow();
     // Ends the compositor at once, as a crash would.
     void killCompositor();
+    // True once no frame is at the picture's place (the window minimised or
+    // covered); false if one still is after `timeout`.
+    bool pictureGone(Millis timeout = kPatience);
+    // Runs `script` in the compositor (NestedCompositor::runScript).
+    bool runCompositorScript(const std::string& script);
 
     // Exit status, or nothing while it still runs after `timeout`.
     std::optional<int> exitStatus(Millis timeout = kPatience);
     // Standard error, when the surroundings capture it; read once it ended.
     std::string standardError() const;
+    // The processor time the program has spent so far.
+    Millis programTime() const;
 
 private:
     HolderSampler sampler();

@@ -42,7 +42,8 @@ TEST(Window, AsksForAFixedSize) {
 }
 
 // A title bar without buttons or system menu, on a window the window manager
-// may move and close but not minimise or maximise.
+// may move and close but not maximise; and not minimise, but for the Windows
+// program (Program::offersMinimise).
 TEST(Window, AsksForATitleBarWithNoButtonsAndLetsTheWindowManagerCloseIt) {
     DrovaneRun run;
     const auto motif = run.property32("_MOTIF_WM_HINTS");
@@ -54,13 +55,13 @@ TEST(Window, AsksForATitleBarWithNoButtonsAndLetsTheWindowManagerCloseIt) {
     EXPECT_FALSE(functions & kMwmFuncAll) << "\"all\" would turn the list into exclusions";
     EXPECT_TRUE(functions & kMwmFuncMove);
     EXPECT_TRUE(functions & kMwmFuncClose) << "KWin and mutter refuse Alt+F4 without it";
-    EXPECT_FALSE(functions & kMwmFuncMinimize);
+    EXPECT_EQ((functions & kMwmFuncMinimize) != 0, programUnderTest().offersMinimise);
     EXPECT_FALSE(functions & kMwmFuncMaximize);
     const unsigned long decorations = (*motif)[2];
     EXPECT_FALSE(decorations & kMwmDecorAll);
     EXPECT_TRUE(decorations & kMwmDecorTitle);
     EXPECT_FALSE(decorations & kMwmDecorMenu);
-    EXPECT_FALSE(decorations & kMwmDecorMinimize);
+    EXPECT_EQ((decorations & kMwmDecorMinimize) != 0, programUnderTest().offersMinimise);
     EXPECT_FALSE(decorations & kMwmDecorMaximize);
 }
 

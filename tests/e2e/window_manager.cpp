@@ -56,17 +56,22 @@ WindowManager::WindowManager(WindowManagerKind kind, const XSession& x, const st
     if (kind == WindowManagerKind::KWin) {
         // KWin's shortcuts come from KDE's global shortcut service, which the
         // session bus starts; the first shortcut it sees after it grabbed the
-        // keys is lost. Wait for the grab, then spend that one on an empty
-        // desktop. (A compositing KWin, slower on a busy machine, may take it
-        // for the program's window once that is up: the tests that use it
-        // need no shortcuts.)
+        // keys went astray. Typed on an empty desktop, KWin kept Alt+F4 and
+        // closed the next window to come up, the program's, seconds later (3
+        // of 4 starts). It is spent on a window of the harness's own, typed
+        // again only if it closed nothing for a long while, and the harness
+        // waits until KWin has closed that window.
         while (!x.keyGrabbedElsewhere(XK_Alt_L, XK_F4)) {
             if (Clock::now() >= deadline) {
                 throw std::runtime_error("KWin's global shortcut service did not take Alt+F4");
             }
             std::this_thread::sleep_for(50ms);
         }
-        x.tapKeyWith(XK_Alt_L, XK_F4);
+        constexpr Millis kRetypeAfter{5000};
+        if (!x.shortcutClosesAWindow(XK_Alt_L, XK_F4, kRetypeAfter,
+                                     std::chrono::duration_cast<Millis>(deadline - Clock::now()))) {
+            throw std::runtime_error("KWin's close shortcut closed no window");
+        }
     }
 }
 

@@ -22,6 +22,7 @@ const Program& programUnderTest() {
         wine.windowClass = "drovane.exe";
         wine.seesEveryPointerMovement = false;
         wine.closesOnAltF4 = true;
+        wine.offersMinimise = true;
         return wine;
     }();
     return program;

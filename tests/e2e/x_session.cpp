@@ -597,6 +597,15 @@ void sendMessage(Display* dpy, Window to, Window w, Atom type, long first, long 
     XSync(dpy, False);
 }
 
+// A pager or task bar as the source of a request to the window manager: the user asked.
+constexpr long kFromTaskBar = 2;
+
+// A request about `w` to the window manager, which watches the root window.
+void askWindowManager(Display* dpy, Window w, Atom type, long first, long second) {
+    sendMessage(dpy, DefaultRootWindow(dpy), w, type, first, second,
+                SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
 } // namespace
 
 void XSession::requestClose(Window w) const {
@@ -605,14 +614,55 @@ void XSession::requestClose(Window w) const {
 }
 
 void XSession::askWindowManagerToClose(Window w) const {
-    constexpr long kFromTaskBar = 2; // a pager or task bar: the user asked
-    sendMessage(dpy_, root(), w, atom("_NET_CLOSE_WINDOW"), CurrentTime, kFromTaskBar,
-                SubstructureRedirectMask | SubstructureNotifyMask);
+    askWindowManager(dpy_, w, atom("_NET_CLOSE_WINDOW"), CurrentTime, kFromTaskBar);
+}
+
+void XSession::askWindowManagerToMinimise(Window w) const {
+    constexpr long kIconicState = 3; // ICCCM's IconicState
+    askWindowManager(dpy_, w, atom("WM_CHANGE_STATE"), kIconicState, 0);
+}
+
+void XSession::askWindowManagerToActivate(Window w) const {
+    askWindowManager(dpy_, w, atom("_NET_ACTIVE_WINDOW"), kFromTaskBar, CurrentTime);
+}
+
+void XSession::askWindowManagerToShowDesktop(long desktop) const {
+    askWindowManager(dpy_, root(), atom("_NET_CURRENT_DESKTOP"), desktop, CurrentTime);
 }
 
 bool XSession::windowManagerRuns() const {
     const auto check = property32(root(), "_NET_SUPPORTING_WM_CHECK");
     return check && !check->empty() && attributes((*check)[0]).has_value();
+}
+
+bool XSession::shortcutClosesAWindow(KeySym modifier, KeySym keysym, Millis retypeAfter, Millis timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    const Window target = XCreateSimpleWindow(dpy_, root(), 0, 0, 64, 64, 0, 0, 0);
+    Atom deleteWindow = atom("WM_DELETE_WINDOW");
+    XSetWMProtocols(dpy_, target, &deleteWindow, 1);
+    XMapWindow(dpy_, target);
+    XSync(dpy_, False);
+    while (!viewable(target) && Clock::now() < deadline) {
+        sleepABit();
+    }
+    askWindowManagerToActivate(target);
+    waitForFocus(target, std::chrono::duration_cast<Millis>(deadline - Clock::now()));
+    bool closed = false;
+    auto typedAt = Clock::now() - retypeAfter;
+    while (!closed && Clock::now() < deadline) {
+        if (Clock::now() - typedAt >= retypeAfter) {
+            tapKeyWith(modifier, keysym);
+            typedAt = Clock::now();
+        }
+        XEvent event;
+        while (XCheckTypedWindowEvent(dpy_, target, ClientMessage, &event)) {
+            closed = closed || static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow;
+        }
+        sleepABit();
+    }
+    XDestroyWindow(dpy_, target);
+    XSync(dpy_, False);
+    return closed;
 }
 
 bool XSession::windowManagerShowsWindows(Millis timeout) const {

@@ -126,6 +126,14 @@ public:
     // What a task bar's Close sends: _NET_CLOSE_WINDOW to the root window,
     // for the window manager to pass on, or refuse.
     void askWindowManagerToClose(Window w) const;
+    // What a task bar's minimise sends, as `xdotool windowminimize` does:
+    // WM_CHANGE_STATE, iconic, to the root window for the window manager.
+    void askWindowManagerToMinimise(Window w) const;
+    // What a task bar sends to bring a window up, restoring it when it is
+    // minimised: _NET_ACTIVE_WINDOW, from a pager or task bar.
+    void askWindowManagerToActivate(Window w) const;
+    // What a pager sends to show another workspace: _NET_CURRENT_DESKTOP.
+    void askWindowManagerToShowDesktop(long desktop) const;
     // True once an EWMH window manager runs: _NET_SUPPORTING_WM_CHECK on the
     // root names a window that exists.
     bool windowManagerRuns() const;
@@ -133,6 +141,11 @@ public:
     // to be shown: it handles map requests, which some window managers drop
     // while they start although they already announce themselves.
     bool windowManagerShowsWindows(Millis timeout) const;
+    // Shows a window of this session's, has the window manager activate it,
+    // and types `keysym` with `modifier` held until the window manager closes
+    // that window (WM_DELETE_WINDOW), retyping only after `retypeAfter`;
+    // true once it did within `timeout`.
+    bool shortcutClosesAWindow(KeySym modifier, KeySym keysym, Millis retypeAfter, Millis timeout) const;
 
 private:
     Display* dpy_ = nullptr;
