@@ -67,12 +67,13 @@ serve-web: web
 	node tools/serve_web.mjs $(WEB_DIR)/site $(PORT)
 
 # The toolkit-free tests under Node and the page's end-to-end tests in
-# headless Chromium.
+# headless Chromium, Firefox and WebKit, two at a time: each has a browser and
+# a server of its own, and waits for what the page does, not for the clock.
 test-web:
 	./tools/install-deps.sh web
 	$(WEB_CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(WEB_DIR)
-	ctest --test-dir $(WEB_DIR) --output-on-failure
+	ctest --test-dir $(WEB_DIR) --output-on-failure -j2
 
 # The page's size (and the one file's) and start-up against a floor page,
 # and its CPU time in view and out of sight, also in a course page's frame
