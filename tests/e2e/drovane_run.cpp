@@ -159,9 +159,14 @@ DrovaneRun::DrovaneRun(const Surroundings& surroundings, const WindowManagerKind
     // A recorded program reaches the server through the recorder's display.
     const std::string& display = recorder_ ? recorder_->display() : server_->display();
     process_ = std::make_unique<ChildProcess>(program.command, display, startingSurroundings(onDesktop));
-    window_ = x_->waitForWindow(kCaption, 20s);
+    window_ = x_->waitForWindow(kCaption, kPatience);
     if (window_ == 0) {
-        throw std::runtime_error("the program's window did not appear");
+        const std::optional<int> status = process_->waitExit(0ms);
+        throw std::runtime_error(
+            "the program's window did not appear in " + std::to_string(kPatience.count()) + " ms: " +
+            (status ? "the program ended with status " + std::to_string(*status)
+                    : "the program runs, having used " + std::to_string(process_->processorTime().count()) +
+                          " ms of processor time"));
     }
     if (recorder_) {
         recorder_->follow(window_);

@@ -241,22 +241,6 @@ void RequestTap::run() {
         if (watched[0].revents != 0) {
             break;
         }
-        for (int l = 1; l <= 2; ++l) {
-            if (!(watched[static_cast<std::size_t>(l)].revents & POLLIN)) {
-                continue;
-            }
-            const int client = ::accept4(watched[static_cast<std::size_t>(l)].fd, nullptr, nullptr,
-                                         SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (client < 0) {
-                continue;
-            }
-            const int server = connectTo(serverSocket_);
-            if (server < 0) {
-                ::close(client); // the client sees the server gone, as without the tap
-                continue;
-            }
-            passages.push_back({nextId++, client, server, {}, {}, {}, true, false, false});
-        }
         std::size_t at = 3;
         for (Passage& p : passages) {
             const pollfd& fromClient = watched[at++];
@@ -288,6 +272,24 @@ void RequestTap::run() {
             if (!p.clientGone && !drain(p.client, p.toClient)) {
                 p.clientGone = true;
             }
+        }
+        // New connections join after the walk above: the poll list has no entries
+        // for them yet.
+        for (int l = 1; l <= 2; ++l) {
+            if (!(watched[static_cast<std::size_t>(l)].revents & POLLIN)) {
+                continue;
+            }
+            const int client = ::accept4(watched[static_cast<std::size_t>(l)].fd, nullptr, nullptr,
+                                         SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0) {
+                continue;
+            }
+            const int server = connectTo(serverSocket_);
+            if (server < 0) {
+                ::close(client); // the client sees the server gone, as without the tap
+                continue;
+            }
+            passages.push_back({nextId++, client, server, {}, {}, {}, true, false, false});
         }
         // A client that hung up is gone once the server has what it sent; a
         // server that hung up breaks the connection at once.
