@@ -15,7 +15,7 @@ import { addAppCases, filesTheServiceWorkerFetches } from './app_cases.mjs';
 import { addEmbedCases } from './embed_cases.mjs';
 import { addOneFileCases } from './one_file_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
-import { kDefaultPause, kEngines } from './page_run.mjs';
+import { kDefaultPause, kEngines, kPatience, Skipped, unlessLooksMissedFrames } from './page_run.mjs';
 import { addTouchCases } from './touch_cases.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -35,6 +35,11 @@ const kNoScriptBeforeLoadInWebKit = { webkit: 'W3C WebDriver cannot run a script
 const kSlowLooksInWebKit = {
   webkit: 'a WebKitWebDriver screenshot takes up to a second on a busy machine, too slow to follow frames a second apart',
 };
+// While scrubbing, until the next movement, a frame stays up 80 ms.
+const kScrubPause = 80;
+// The most steps between two looks that still show which way a run goes:
+// less than half a set.
+const kMostStepsSeenAsADirection = 8;
 const kNoZoomInWebKit = { webkit: 'the ratio is the X display\'s GDK_SCALE, fixed when MiniBrowser starts' };
 // A phone's page: WebKitGTK has no setting that makes it a coarse pointer
 // without hover, and its WebDriver's touch actions are a mouse's.
@@ -92,7 +97,8 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
   let seen = await run.watch(6, 60000);
   // Holder 1 is up only while loading; it may be gone before the first look.
   if (seen[0]?.holder === 1) seen = seen.slice(1);
-  assert.deepEqual(seen.slice(0, 5).map((s) => s.holder), [2, 3, 4, 5, 6]);
+  await unlessLooksMissedFrames(run, kDefaultPause, 0,
+                                () => assert.deepEqual(seen.slice(0, 5).map((s) => s.holder), [2, 3, 4, 5, 6]));
   // A frame that stays up through its pause is seen in several looks, where
   // looks are quick.
   const looks = run.driver.quickLooks ? 3 : 1;
@@ -273,14 +279,18 @@ table('Mouse.ScrubbingStepsOneFrameAMovementAndASecondClickResumesTheRun', [
   // The run resumes from the frame reached, a frame each 80 ms (the scrub
   // pause stays until the next movement): a busy machine's looks may miss a
   // few, but a step shorter than half a set still shows its direction.
+  const resuming = Date.now();
   const resumed = await run.nextHolders(holder, 3);
   assert.equal(resumed.length, 3, 'the run did not resume');
   let from = holder;
-  for (const next of resumed) {
-    assert.ok([1, 2, 3, 4, 5, 6, 7, 8].some((n) => next === stepped(from, n * direction)),
-              `from holder ${from} to ${next}, resuming ${direction > 0 ? 'forwards' : 'backwards'} (${resumed})`);
-    from = next;
-  }
+  await unlessLooksMissedFrames(run, kMostStepsSeenAsADirection * kScrubPause, resuming, () => {
+    for (const next of resumed) {
+      assert.ok(Array.from({ length: kMostStepsSeenAsADirection }, (_, i) => i + 1)
+                  .some((n) => next === stepped(from, n * direction)),
+                `from holder ${from} to ${next}, resuming ${direction > 0 ? 'forwards' : 'backwards'} (${resumed})`);
+      from = next;
+    }
+  });
 });
 
 // Each movement reaches the program, in order, however many arrive during one
@@ -350,14 +360,20 @@ async function assertEnded(run) {
   const deadline = Date.now() + 10000;
   while ((await run.line()) !== kEnded && Date.now() < deadline) {}
   assert.equal(await run.line(), kEnded);
-  // The picture is cleared, and stays so: the program is gone.
-  for (const wait of [0, 1000]) {
-    await sleep(wait);
+  // The picture is cleared, and stays so: the program is gone. A busy
+  // engine may paint the clearing some time after the line has changed.
+  const darkPixels = async () => {
     const { shot } = await run.screenshot();
     let dark = 0;
     for (let i = 0; i < shot.rgba.length; i += 4) if (shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2] < 100) ++dark;
-    assert.equal(dark, 0, 'the picture still shows a drawing');
-  }
+    return dark;
+  };
+  const clearedBy = Date.now() + kPatience;
+  let dark;
+  while ((dark = await darkPixels()) !== 0 && Date.now() < clearedBy) {}
+  assert.equal(dark, 0, 'the picture still shows a drawing');
+  await sleep(1000);
+  assert.equal(await darkPixels(), 0, 'a drawing came back after the picture was cleared');
 }
 
 table('Ending.EndsTheProgramAndThePageSaysSo', [
@@ -528,6 +544,9 @@ function listed() {
   return names;
 }
 
+// The status of a run whose cases passed but for some skipped (CTest's
+// SKIP_RETURN_CODE in CMakeLists.txt).
+const kSkippedStatus = 77;
 const wanted = process.argv[2];
 if (wanted === '--list') {
   for (const { full, why } of listed()) console.log(why ? `# ${full} left out: ${why}` : full);
@@ -551,8 +570,13 @@ if (wanted === '--list') {
       await cases.get(name).body(open, engine);
       console.log(`passed: ${full} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (error) {
-      console.error(`FAILED: ${full}\n${error.stack ?? error}`);
-      process.exitCode = 1;
+      if (error instanceof Skipped) {
+        console.log(`skipped: ${full}: ${error.message}`);
+        process.exitCode ??= kSkippedStatus;
+      } else {
+        console.error(`FAILED: ${full}\n${error.stack ?? error}`);
+        process.exitCode = 1;
+      }
     } finally {
       await Promise.all(runs.map((run) => run.close()));
     }

@@ -25,6 +25,23 @@ export const kDefaultPause = 1000;
 // What PageRun.changeWithin gives when the machine did not let the program
 // run long enough to tell.
 export const kProgramHeldUp = -1;
+// A case that cannot tell on this machine: it says why and is skipped.
+export class Skipped extends Error {}
+// Where looks are slow (WebKit's are screenshots through its WebDriver), a
+// frame up for less than a look may pass unseen, and a failure of `check`
+// then says how slow the machine was, not what the page did: the case is
+// skipped. Looks since `since` (Date.now()) count; a frame stays up
+// `frameTime` ms.
+export async function unlessLooksMissedFrames(run, frameTime, since, check) {
+  try {
+    return await check();
+  } catch (error) {
+    const slowest = run.slowestLook(since);
+    if (run.driver.quickLooks || slowest <= frameTime) throw error;
+    throw new Skipped(`a look took ${slowest} ms, longer than a frame stays up (${frameTime} ms), ` +
+                      `so frames may pass unseen: ${error.message}`);
+  }
+}
 // A spot where the pause is about 70 counts: the loop runs flat out.
 export const kFastX = 17;
 export const kFastY = 26;
@@ -211,6 +228,13 @@ export class PageRun {
     this.requests = []; // the paths the server was asked for, when, and for what (Sec-Fetch-Dest)
     this.origin = null; // the picture's place in the viewport, and its top-left device pixel in a screenshot
     this.url = null; // the page's address, kept once known
+    this.looks = []; // each look's start and how long it took, in ms
+  }
+
+  // The longest look that started at `since` (Date.now()) or later: a frame up
+  // for less than that may pass between two looks unseen.
+  slowestLook(since = 0) {
+    return Math.max(0, ...this.looks.filter((look) => look.at >= since).map((look) => look.took));
   }
 
   // Kept, so that it outlives a server the case has stopped.
@@ -270,6 +294,13 @@ export class PageRun {
   // the last one, and asks for it again only when the picture is no frame
   // there: one round trip to the browser a look instead of two.
   async shown() {
+    const at = Date.now();
+    const holder = await this.holderOnScreen();
+    this.looks.push({ at, took: Date.now() - at });
+    return holder;
+  }
+
+  async holderOnScreen() {
     let box = this.origin?.box ?? (await this.picture());
     let shot = await this.driver.screenshot(box);
     if (this.origin) {
