@@ -20,11 +20,11 @@ const say = (key, tag, values = {}) =>
 // German (long words) and Arabic (right to left) in every engine; every
 // language in Chromium.
 const kInEveryEngine = ['de', 'ar'];
-const kChromiumOnly = 'every language runs in Chromium; German and Arabic, long words and right to left, in each engine';
+const kChromiumOnly = 'every language runs in Chromium, and German and Arabic, long words and right to left, in each engine';
 // The page's own choice and its own words, the same script in every engine;
 // each engine's way of giving the reader's languages runs in the rows above.
-const kOnceIsEnough = 'the page\'s script is the same in every engine, and Chromium runs it; each engine\'s way of ' +
-                      'giving the reader\'s languages runs in the German and Arabic rows';
+const kOnceIsEnough = 'the page\'s script is the same in every engine, and Chromium runs it, while each engine\'s way ' +
+                      'of giving the reader\'s languages runs in the German and Arabic rows';
 const inChromiumUnless = (tag) => (kInEveryEngine.includes(tag) ? {} : { firefox: kChromiumOnly, webkit: kChromiumOnly });
 // A row's name: the tag without its hyphen (pt-BR: ptBR).
 const rowName = (tag) => tag.replace('-', '');

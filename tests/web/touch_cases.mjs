@@ -126,6 +126,12 @@ export async function assertFits(run, width, height, ratio, touchLine = kTouchLi
              caption: box(document.querySelector('.caption')), picture: box(document.getElementById('picture')),
              controls: box(document.getElementById('controls')),
              buttons: [...document.querySelectorAll('#controls button')].map(box),
+             // Each button's glyph and word, where they stand out of their button.
+             outside: [...document.querySelectorAll('#controls button > *')].filter((part) => {
+               const [inner, outer] = [part.getBoundingClientRect(), part.parentElement.getBoundingClientRect()];
+               return inner.left < outer.left - 0.5 || inner.right > outer.right + 0.5 || inner.top < outer.top - 0.5 ||
+                      inner.bottom > outer.bottom + 0.5;
+             }).map((part) => part.textContent),
              line: line.checkVisibility() ? { box: box(line), text: line.innerText } : null };
   });
   const screen = `${width} x ${height}`;
@@ -137,6 +143,7 @@ export async function assertFits(run, width, height, ratio, touchLine = kTouchLi
     for (const box of [page[part]].flat()) assert.ok(onScreen(box), `on ${screen} the ${part} is off it: ${JSON.stringify(box)}`);
   }
   for (const box of page.buttons) assert.ok(box.width >= 44 && box.height >= 44, `a button is ${box.width} x ${box.height}`);
+  assert.deepEqual(page.outside, [], `on ${screen} these stand out of their buttons`);
   if (page.line) {
     assert.ok(onScreen(page.line.box), `on ${screen} the line is off it`);
     assert.equal(page.line.text.trim(), touchLine);
