@@ -4,8 +4,10 @@
 // served gzipped as a static host serves it. Prints each preset's category
 // scores, paint times, blocking time and layout shift, and each shown
 // button's accessible name beside its visible words, read from Chromium's
-// accessibility tree on the preset's screen.
-//   node tools/audit_web.mjs [SITE_DIR] [mobile|desktop ...]
+// accessibility tree on the preset's screen. With --accept-lang=TAGS the
+// browser's languages are TAGS (de, or ar,en), and the page speaks the first
+// it has; else the browser's own, English.
+//   node tools/audit_web.mjs [SITE_DIR] [mobile|desktop ...] [--accept-lang=TAGS]
 import { createRequire } from 'node:module';
 import { loadavg } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -81,15 +83,16 @@ function layoutShifts({ traceEvents }, lhr) {
 }
 
 // Lighthouse's result for each preset, with the shown buttons and the layout
-// shifts; each preset in a browser of its own, as a first visit.
-export async function auditSite(site, presets = Object.keys(kPresets)) {
+// shifts; each preset in a browser of its own, as a first visit, with the
+// reader's `languages` (a list of tags) where given.
+export async function auditSite(site, presets = Object.keys(kPresets), languages = null) {
   const server = await serveSite(site);
   const address = `http://127.0.0.1:${server.address().port}/`;
   try {
     const results = {};
     let browser;
     for (const preset of presets) {
-      const chromium = await launchChromium();
+      const chromium = await launchChromium(languages ? [`--accept-lang=${languages.join(',')}`] : []);
       try {
         browser = await chromium.browser.version();
         const { lhr, artifacts } = await lighthouse(address, { logLevel: 'error', disableFullPageScreenshot: true },
@@ -100,7 +103,7 @@ export async function auditSite(site, presets = Object.keys(kPresets)) {
         await chromium.close();
       }
     }
-    return { browser, results };
+    return { browser, languages, results };
   } finally {
     server.close();
   }
@@ -117,13 +120,14 @@ export function failingAudits(lhr, category) {
 
 // What auditSite found, as a table of the presets side by side and a line
 // for each audit below full marks, each layout shift and each shown button.
-export function report({ browser, results }) {
+export function report({ browser, languages, results }) {
   const presets = Object.keys(results);
   const row = (label, figure) => `${label.padEnd(26)}${presets.map((preset) => figure(results[preset]).padStart(12)).join('')}`;
   const score = (category) => ({ lhr }) => String(Math.round(lhr.categories[category].score * 100));
   const ms = (id) => ({ lhr }) => `${Math.round(lhr.audits[id].numericValue)} ms`;
   const lines = [
-    `Lighthouse ${Object.values(results)[0].lhr.lighthouseVersion}, ${browser}, the site gzipped; ` +
+    `Lighthouse ${Object.values(results)[0].lhr.lighthouseVersion}, ${browser}, the site gzipped, ` +
+      `${languages ? `the reader's languages ${languages.join(', ')}` : 'the browser\'s own language'}; ` +
       `load average ${loadavg().map((load) => load.toFixed(1)).join(' ')}`,
     row('', (result) => result.lhr.configSettings.formFactor),
     ...kCategories.map((category) => row(results[presets[0]].lhr.categories[category].title, score(category))),
@@ -156,11 +160,15 @@ export function report({ browser, results }) {
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const root = new URL('..', import.meta.url).pathname;
   const site = resolve(process.argv[2] ?? join(root, 'build-web/site'));
-  const presets = process.argv.length > 3 ? process.argv.slice(3) : Object.keys(kPresets);
+  const options = process.argv.slice(3);
+  const accept = options.find((option) => option.startsWith('--accept-lang='));
+  const languages = accept ? accept.slice('--accept-lang='.length).split(',') : null;
+  const named = options.filter((option) => option !== accept);
+  const presets = named.length > 0 ? named : Object.keys(kPresets);
   const unknown = presets.filter((preset) => !(preset in kPresets));
   if (unknown.length > 0) {
     console.error(`no preset ${unknown.join(', ')}: mobile or desktop`);
     process.exit(2);
   }
-  console.log(report(await auditSite(site, presets)));
+  console.log(report(await auditSite(site, presets, languages)));
 }

@@ -2,8 +2,9 @@
 // Writes SITE_DIR/drovane.html: the site's page as one file that needs
 // nothing else, to open from a disk (a double-click, a USB stick, a file
 // attached to a course) or to put on any host. It is the site's own
-// index.html with what it loads put inside it: the style and the scripts as
-// they are, the worker's script and the program's code gzipped in base64
+// index.html with what it loads put inside it: the style and the scripts
+// without their developers' comments (the table of texts in every language
+// leaves room for little else), the worker's script and the program's code gzipped in base64
 // (page.js unpacks them), the icon as a data: address; what a file cannot
 // use (the app's manifest and icons, the preload) is left out. Its
 // Content-Security-Policy allows those inline scripts and the style by their
@@ -13,6 +14,7 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { Script } from 'node:vm';
 import { gzipSync } from 'node:zlib';
 
 // What a page handed out as one file may weigh.
@@ -35,10 +37,26 @@ function inline(element, text, name) {
   return `<${element}>${text}</${element}>\n`;
 }
 
+// A script without its lines that are comments only, and a style sheet
+// without its comments: what the browser runs is the same. The script must
+// still parse, which a comment line inside a string spanning lines would
+// not let it.
+function withoutComments(name) {
+  const text = textOf(name);
+  if (name.endsWith('.css')) return text.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\n\s*\n/g, '\n');
+  const kept = text.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
+  try {
+    new Script(kept, { filename: name });
+  } catch (error) {
+    throw new Error(`${name} without its comment lines does not parse: ${error.message}`);
+  }
+  return kept;
+}
+
 const scripts = [];
 const styles = [];
 function inlineScript(name) {
-  const text = textOf(name);
+  const text = withoutComments(name);
   scripts.push(hashOf(text));
   return inline('script', text, name);
 }
@@ -55,10 +73,11 @@ function packed(name) {
 // the one file asking for it.
 const kInstead = {
   'page.css': () => {
-    const text = textOf('page.css');
+    const text = withoutComments('page.css');
     styles.push(hashOf(text));
     return inline('style', text, 'page.css');
   },
+  'language.js': () => inlineScript('language.js'),
   'fit.js': () => inlineScript('fit.js'),
   // Last, after the program it unpacks.
   'page.js': () => packed('drovane.js') + packed('drovane.wasm') + inlineScript('page.js'),

@@ -86,8 +86,9 @@ Module['onRuntimeInitialized'] = function () {
 };
 
 Module['onAbort'] = function (what) {
-  var doing = drovanePage.moduleReady ? 'the program stopped' : 'the program could not be loaded';
-  postMessage({ type: 'failed', what: doing + ' (' + what + ')' });
+  // The page says which in its reader's language: the catalogue's key.
+  var reason = drovanePage.moduleReady ? 'message.programStopped' : 'message.loadFailed';
+  postMessage({ type: 'failed', reason: reason, what: String(what) });
 };
 
 self.onmessage = function (message) {

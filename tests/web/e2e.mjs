@@ -13,6 +13,7 @@ import assert from 'node:assert/strict';
 
 import { addAppCases, filesTheServiceWorkerFetches } from './app_cases.mjs';
 import { addEmbedCases } from './embed_cases.mjs';
+import { addLanguageCases } from './language_cases.mjs';
 import { addOneFileCases } from './one_file_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
 import { kDefaultPause, kEngines, kPatience, Skipped, unlessLooksMissedFrames } from './page_run.mjs';
@@ -532,6 +533,10 @@ addEmbedCases({ test, table, assertEnded });
 // --- The page as one file
 
 addOneFileCases({ test, table, assertEnded, leftOut: { touch: kNoPhoneInWebKit } });
+
+// --- The page in the reader's language
+
+addLanguageCases({ test, table, leftOut: { touch: kNoPhoneInWebKit } });
 
 // --- Running
 

@@ -10,8 +10,8 @@ import { otherSet, stepped } from './frames.mjs';
 import { assertRunsOn, assertStopsAndStepsAKeyAFrame, kFastX, kFastY, kSite } from './page_run.mjs';
 import { press, stopAtFastPaceByTouch } from './touch_cases.mjs';
 
-const kFromDisk = 'This browser does not let a page opened from a file load the animation: open drovane.html from ' +
-                  'this folder instead, or serve the folder from a web server.';
+const kFromDisk = 'Opened as a file, this page cannot run the animation: serve its folder from a web server, or open ' +
+                  'drovane.html.';
 
 // Whatever the page asked for, where the engine's automation tells: the
 // browser's requests (Chromium and Firefox), and the page's resource timing

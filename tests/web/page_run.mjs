@@ -177,9 +177,12 @@ export class PageRun {
   // from the disk (a file: address) if `fromDisk`. `frames`: the page in a
   // host page's iframes instead ({ width, height, sameSite } each; host_page.mjs),
   // the host's viewport `width` x `height`: then this run is the host's, and
-  // frame(index) the page's in each frame.
+  // frame(index) the page's in each frame. `languages`: the browser's
+  // languages, the reader's, in order (BCP 47 tags), as each engine takes
+  // them; the engine's own where none are given.
   static async open(engine, { ratio = 1, width = 520, height = 460, touch = false, mobile = false, screenRatio,
-                              refuse = [], beforeLoad, file = 'index.html', fromDisk = false, frames } = {}) {
+                              refuse = [], beforeLoad, file = 'index.html', fromDisk = false, frames,
+                              languages } = {}) {
     const run = new PageRun();
     const onRequest = (url, headers) => run.requests.push({ url, at: Date.now(), dest: headers['sec-fetch-dest'] });
     let address = pathToFileURL(join(kSite, file)).href;
@@ -198,7 +201,7 @@ export class PageRun {
     }
     run.url = address;
     run.driver = await openDriver(engine, { address, ratio, width, height, touch, mobile, screenRatio, beforeLoad,
-                                             framed: Boolean(frames) });
+                                             framed: Boolean(frames), languages });
     return run;
   }
 

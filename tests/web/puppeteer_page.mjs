@@ -42,19 +42,21 @@ export async function launchChromium(args = []) {
 // pointers the page's media queries see: with `finger`, a coarse pointer
 // without hover only, as on a phone or tablet. With `framed`, as a browser
 // that gives a frame of another site no storage: no cookies, local
-// storage, caches or service worker of its own.
-export async function launchFirefox(ratio = 1, { finger = false, framed = false } = {}) {
+// storage, caches or service worker of its own. `languages`: the reader's,
+// in order (navigator.languages and Accept-Language).
+export async function launchFirefox(ratio = 1, { finger = false, framed = false, languages } = {}) {
   const kCoarse = 1;
   const kRejectThirdParty = 1;
   const pointers = finger ? { 'ui.primaryPointerCapabilities': kCoarse, 'ui.allPointerCapabilities': kCoarse } : {};
   const storage = framed ? { 'network.cookie.cookieBehavior': kRejectThirdParty } : {};
+  const reader = languages ? { 'intl.accept_languages': languages.join(',') } : {};
   const profile = mkdtempSync(join(tmpdir(), 'drovane-firefox-'));
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: kFirefox,
     headless: true,
     userDataDir: profile,
-    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers, ...storage },
+    extraPrefsFirefox: { 'layout.css.devPixelsPerPx': String(ratio), ...pointers, ...storage, ...reader },
   });
   return {
     browser,
@@ -73,11 +75,17 @@ export class PuppeteerPage {
   // screen at 1 puts the page between device pixels). Firefox takes a touch
   // screen as Chromium's emulation does: the page's pointer is then a finger.
   // `framed`: the page is a course page that frames the page from another
-  // site; Firefox then gives those frames no storage.
-  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad, framed }) {
+  // site; Firefox then gives those frames no storage. `languages`: the
+  // browser's languages, in order: in Chromium its Accept-Language switch,
+  // which headless Chromium takes for navigator.languages too (its --lang
+  // changes neither); in Firefox its intl.accept_languages preference.
+  static async open(engine, { address, ratio, width, height, touch, mobile = false, screenRatio, beforeLoad, framed,
+                              languages }) {
+    const chromiumArgs = [...(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []),
+                          ...(languages ? [`--accept-lang=${languages.join(',')}`] : [])];
     const launched = engine === 'firefox'
-      ? await launchFirefox(ratio, { finger: touch || mobile, framed })
-      : await launchChromium(screenRatio ? [`--force-device-scale-factor=${screenRatio}`] : []);
+      ? await launchFirefox(ratio, { finger: touch || mobile, framed, languages })
+      : await launchChromium(chromiumArgs);
     const driver = await PuppeteerPage.inBrowser(engine, launched, { address, ratio, width, height, touch, mobile,
                                                                       beforeLoad });
     driver.launched = launched;

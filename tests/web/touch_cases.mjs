@@ -11,7 +11,7 @@ import { kPatience } from './page_run.mjs';
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Phones and tablets upright: CSS pixels and the screen's density.
-const kScreens = [
+export const kScreens = [
   ['Phone360x640AtRatio2_625', 360, 640, 2.625],
   ['Phone390x844AtRatio3', 390, 844, 3],
   ['Phone412x915AtRatio2_625', 412, 915, 2.625],
@@ -113,7 +113,8 @@ export async function stopAtFastPaceByTouch(run) {
 // where the screen is wider than tall, under it where it is not, and the
 // picture at the largest whole scale that fits so: each frame pixel a block of
 // n x n device pixels, n whole, where n + 1 would not fit beside the others.
-async function assertFits(run, width, height, ratio) {
+// The help line, where it shows, says `touchLine`.
+export async function assertFits(run, width, height, ratio, touchLine = kTouchLine) {
   const page = await run.evaluate(() => {
     const box = (element) => {
       const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
@@ -125,6 +126,12 @@ async function assertFits(run, width, height, ratio) {
              caption: box(document.querySelector('.caption')), picture: box(document.getElementById('picture')),
              controls: box(document.getElementById('controls')),
              buttons: [...document.querySelectorAll('#controls button')].map(box),
+             // Each button's glyph and word, where they stand out of their button.
+             outside: [...document.querySelectorAll('#controls button > *')].filter((part) => {
+               const [inner, outer] = [part.getBoundingClientRect(), part.parentElement.getBoundingClientRect()];
+               return inner.left < outer.left - 0.5 || inner.right > outer.right + 0.5 || inner.top < outer.top - 0.5 ||
+                      inner.bottom > outer.bottom + 0.5;
+             }).map((part) => part.textContent),
              line: line.checkVisibility() ? { box: box(line), text: line.innerText } : null };
   });
   const screen = `${width} x ${height}`;
@@ -136,9 +143,10 @@ async function assertFits(run, width, height, ratio) {
     for (const box of [page[part]].flat()) assert.ok(onScreen(box), `on ${screen} the ${part} is off it: ${JSON.stringify(box)}`);
   }
   for (const box of page.buttons) assert.ok(box.width >= 44 && box.height >= 44, `a button is ${box.width} x ${box.height}`);
+  assert.deepEqual(page.outside, [], `on ${screen} these stand out of their buttons`);
   if (page.line) {
     assert.ok(onScreen(page.line.box), `on ${screen} the line is off it`);
-    assert.equal(page.line.text.trim(), kTouchLine);
+    assert.equal(page.line.text.trim(), touchLine);
   }
 
   const sideways = width > height;

@@ -1,8 +1,8 @@
 // The page in WebKit, the engine of Safari: Debian's WebKitWebDriver starts
 // WebKitGTK's MiniBrowser on an Xvfb server of the test's own and drives it
 // through W3C WebDriver. One of the page drivers PageRun works through.
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -23,6 +23,24 @@ const kKeys = {
   Space: ' ', Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Shift: '\uE008', ArrowLeft: '\uE012',
   NumpadMultiply: '\uE024', NumpadAdd: '\uE025', NumpadSubtract: '\uE027', NumpadDivide: '\uE029',
 };
+
+// WebKitGTK takes the reader's language from the C library's locale
+// (setlocale), one language, not from LANGUAGE: a locale for `tag`, made
+// with localedef into `folder` (the system may have none but C), and the
+// environment that chooses it. A tag without a region takes the language's
+// own country where the system's locale sources have it (de_DE), else its
+// first (ar_AE).
+function readersLocale(tag, folder) {
+  const kSources = '/usr/share/i18n/locales';
+  const [language, region] = tag.split('-');
+  const named = readdirSync(kSources).filter((name) => /^[a-z]+_[A-Z]+$/.test(name) && name.startsWith(`${language}_`)).sort();
+  const source = [`${language}_${region}`, `${language}_${language.toUpperCase()}`].find((name) => named.includes(name)) ?? named[0];
+  if (!source) throw new Error(`the system has no locale source for ${tag} in ${kSources}`);
+  const locale = `${source}.UTF-8`;
+  mkdirSync(folder, { recursive: true });
+  if (!existsSync(join(folder, locale))) execFileSync('localedef', ['-i', source, '-f', 'UTF-8', join(folder, locale)]);
+  return { LOCPATH: folder, LANG: locale, LC_ALL: locale };
+}
 
 function freePort() {
   return new Promise((ready, failed) => {
@@ -57,11 +75,11 @@ async function startXvfb() {
 }
 
 export class WebKitPage {
-  static async open({ address, ratio, width, height }) {
+  static async open({ address, ratio, width, height, languages }) {
     if (ratio !== 1 && ratio !== 2) throw new Error(`WebKitGTK scales by whole numbers only, not ${ratio}`);
     const driver = new WebKitPage();
     try {
-      await driver.start(ratio);
+      await driver.start(ratio, languages);
       await driver.session.setWindowSize(width, height);
       // The window's size includes MiniBrowser's own bars: grow it so that the
       // page gets the size asked for.
@@ -85,7 +103,7 @@ export class WebKitPage {
     this.pointer = { x: 0, y: 0 };
   }
 
-  async start(ratio) {
+  async start(ratio, languages) {
     this.home = mkdtempSync(join(tmpdir(), 'drovane-webkit-'));
     ({ xvfb: this.xvfb, display: this.display } = await startXvfb());
     const port = await freePort();
@@ -97,6 +115,7 @@ export class WebKitPage {
       XDG_DATA_HOME: join(this.home, 'data'), NO_AT_BRIDGE: '1', GTK_A11Y: 'none',
     };
     delete env.WAYLAND_DISPLAY;
+    if (languages) Object.assign(env, readersLocale(languages[0], join(this.home, 'locale')));
     // In a process group of its own, with the browser it starts: close() ends
     // them together. What they say goes unseen unless they fail to start.
     this.webDriver = spawn(kDriver, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });

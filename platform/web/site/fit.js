@@ -10,6 +10,9 @@
 // the whole room: the caption and the picture come first, at the largest n
 // that fits, or scaled down whole where not even n = 1 fits; the buttons and
 // the help line only where room is left.
+// A button's key glyph or word wider than the button, in a narrow row of
+// them, is made smaller until it fits, as soon as the parser has added it
+// (after language.js has put the reader's words in) and at every fit.
 // The sizes of the parts around the picture come from page.css.
 'use strict';
 
@@ -113,6 +116,24 @@ var drovaneFit = (function () {
     root.style.setProperty('--nudge-y', nudge(box.top));
   }
 
+  // The smallest a button's glyph or word is made, in CSS pixels.
+  const kSmallestFont = 8;
+  // Each button's glyph and word at their own size, and smaller where that
+  // is wider than the button inside its padding.
+  function fitButtonWords() {
+    for (const button of document.querySelectorAll('#controls button')) {
+      const style = getComputedStyle(button);
+      const room = button.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      for (const part of button.children) {
+        part.style.removeProperty('font-size');
+        const width = part.scrollWidth;
+        if (room <= 0 || width <= room) continue;
+        const size = parseFloat(getComputedStyle(part).fontSize);
+        part.style.setProperty('font-size', `${Math.max(kSmallestFont, Math.floor((size * room * 2) / width) / 2)}px`);
+      }
+    }
+  }
+
   // Lays the page out for the screen as it is now; the picture's size in
   // device pixels, and whether each frame pixel is a whole block.
   function fit() {
@@ -127,9 +148,18 @@ var drovaneFit = (function () {
     root.classList.toggle('folded', folded);
     root.classList.toggle('no-buttons', !buttons);
     if (framed && document.getElementById('picture')) settleInFrame(ratio);
+    fitButtonWords();
     return picture;
   }
 
   fit();
+  // As the parser adds the buttons, before the page is first drawn: a
+  // mutation observer's callback runs at the end of the parser's task.
+  const parsing = new MutationObserver(fitButtonWords);
+  parsing.observe(document, { childList: true, subtree: true });
+  document.addEventListener('DOMContentLoaded', () => {
+    parsing.disconnect();
+    fitButtonWords();
+  }, { once: true });
   return fit;
 })();

@@ -5,13 +5,15 @@
 // keys of the touch screen's buttons to it in order, holds it at its event
 // pass while the page is out of sight, and says so in one line when the
 // program ends or fails. The program's two files lie beside the page, or,
-// where the page is made into one file (drovane.html), inside it.
+// where the page is made into one file (drovane.html), inside it. Its words
+// are the reader's language's, from language.js (drovaneTexts).
 'use strict';
 
 (function () {
   const picture = document.getElementById('picture');
   const line = document.getElementById('line');
   const controls = document.querySelectorAll('#controls button');
+  const { text } = drovaneTexts;
   // Inside another page's frame (fit.js says so).
   const framed = document.documentElement.classList.contains('framed');
 
@@ -27,7 +29,7 @@
                   DecompressionStream: !carriesProgram || typeof DecompressionStream === 'function' };
   const missing = Object.keys(needs).filter((name) => !needs[name]);
   if (missing.length > 0) {
-    line.textContent = `This browser cannot run the animation: it has no ${missing.join(', no ')}.`;
+    line.textContent = text('message.cannotRun', { missing: missing.join(text('message.cannotRun.separator')) });
     disableControls();
     return;
   }
@@ -81,7 +83,7 @@
       event.preventDefault();
       if (!running) return;
       if (fromDisk && !frame) cannotLoad(event.message);
-      else fail(event.message || 'the program could not be loaded');
+      else fail(event.message || text('message.loadFailed'));
     };
     for (const message of untold.splice(0)) program.postMessage(message);
   }).catch((error) => running && cannotLoad(error.message || String(error)));
@@ -100,9 +102,11 @@
     if (update) line.append(' ', update);
   }
 
+  // `what`: why, in the reader's language where the page knows it, or the
+  // program's own words.
   function fail(what) {
     console.error(`drovane: ${what}`);
-    stop(`The animation stopped: ${what}.`);
+    stop(text('message.stopped', { reason: what }));
     // Even before a first frame: a new build, which may not fail, can then be offered.
     keepOffline();
   }
@@ -111,10 +115,9 @@
   // browser's rule, not a fault: the line says what works instead.
   function cannotLoad(what) {
     if (fromDisk) {
-      stop('This browser does not let a page opened from a file load the animation: open drovane.html ' +
-           'from this folder instead, or serve the folder from a web server.');
+      stop(text('message.needsServer'));
     } else {
-      fail(`the program could not be loaded (${what})`);
+      fail(`${text('message.loadFailed')} (${what})`);
     }
   }
 
@@ -218,7 +221,7 @@
     if (!update) {
       const take = document.createElement('button');
       take.type = 'button';
-      take.textContent = 'Reload';
+      take.textContent = text('update.reload');
       // Sent to whichever build waits at the press; none waits once another
       // window has taken it, or where it took over on its own.
       take.addEventListener('click', () => {
@@ -227,7 +230,7 @@
       });
       update = document.createElement('span');
       update.className = 'update';
-      update.append('A new version is ready ', take);
+      update.append(text('update.ready'), ' ', take);
     }
     if (update.isConnected) return;
     if (running) line.replaceChildren(update);
@@ -252,10 +255,12 @@
         keepOffline();
         break;
       case 'ended':
-        stop('The animation has ended; reload the page to start it again.');
+        stop(text('message.ended'));
         break;
       case 'failed':
-        fail(data.what);
+        // The worker says why where it knows (loading, or stopped), then
+        // the detail; the program's own diagnostics are English, as it wrote them.
+        fail(data.reason ? `${text(data.reason)} (${data.what})` : data.what);
         break;
     }
   }
