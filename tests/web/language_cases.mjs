@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
 import { kCaption, kPatience } from './page_run.mjs';
-import { assertFits, kScreens } from './touch_cases.mjs';
+import { assertFits, kScreens, turnSideways } from './touch_cases.mjs';
 
 const catalogue = JSON.parse(readFileSync(new URL('../../platform/web/i18n/texts.json', import.meta.url), 'utf8'));
 const kTags = Object.keys(catalogue.languages);
@@ -107,13 +107,18 @@ function watchTheFirstFrames() {
 // Waits for the page to have loaded and laid out its first frame of the program.
 async function loaded(run) {
   assert.ok(await run.changeFrom(0), 'no frame came');
-  const complete = await run.evaluate((patience) => new Promise((done) => {
+  assert.ok(await finishedLoading(run), 'the page never finished loading');
+}
+
+// Whether the page finished loading, page.js (async) included, within the
+// patience.
+function finishedLoading(run) {
+  return run.evaluate((patience) => new Promise((done) => {
     const deadline = performance.now() + patience;
     const check = () => (document.readyState === 'complete' || performance.now() > deadline
       ? done(document.readyState === 'complete') : setTimeout(check, 50));
     check();
   }), kPatience);
-  assert.ok(complete, 'the page never finished loading');
 }
 
 // Waits until the line says `text`; what it says then.
@@ -212,15 +217,7 @@ export function addLanguageCases({ test, table, leftOut }) {
     const run = await open({ width, height, ratio, screenRatio: ratio, touch: true, mobile: true, languages: [tag] });
     assert.ok(await run.changeFrom(0), 'no frame came');
     await assertFits(run, width, height, ratio, say('help.touch', tag));
-    await run.driver.setViewport({ width: height, height: width, ratio });
-    const turned = await run.evaluate((patience) => new Promise((done) => {
-      const deadline = performance.now() + patience;
-      const check = () => (document.documentElement.classList.contains('sideways') || performance.now() > deadline
-        ? done(document.documentElement.classList.contains('sideways')) : requestAnimationFrame(check));
-      check();
-    }), kPatience);
-    assert.ok(turned, 'the page was not laid out sideways');
-    run.origin = null;
+    await turnSideways(run, width, height, ratio);
     await assertFits(run, height, width, ratio, say('help.touch', tag));
   }, (row) => (row.startsWith('de') || row.startsWith('ar') ? leftOut.touch
     : { ...leftOut.touch, firefox: kChromiumOnly }));
@@ -234,15 +231,8 @@ export function addLanguageCases({ test, table, leftOut }) {
     const host = await open({ width: 1000, height: 1500, frames: kFrames, languages: [tag] });
     for (const [index, { width, height }] of kFrames.entries()) {
       const run = host.frame(index);
-      // Loaded, page.js (async) included: it fits the page again once its
-      // parts are there.
-      const complete = await run.evaluate((patience) => new Promise((done) => {
-        const deadline = performance.now() + patience;
-        const check = () => (document.readyState === 'complete' || performance.now() > deadline
-          ? done(document.readyState === 'complete') : setTimeout(check, 50));
-        check();
-      }), kPatience);
-      assert.ok(complete, `the page in the ${width} x ${height} frame never finished loading`);
+      // Loaded: page.js fits the page again once its parts are there.
+      assert.ok(await finishedLoading(run), `the page in the ${width} x ${height} frame never finished loading`);
       const page = await run.evaluate(() => {
         const box = (element) => {
           const { left, top, right, bottom, width, height } = element.getBoundingClientRect();

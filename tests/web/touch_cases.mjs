@@ -114,6 +114,21 @@ export async function stopAtFastPaceByTouch(run) {
 // picture at the largest whole scale that fits so: each frame pixel a block of
 // n x n device pixels, n whole, where n + 1 would not fit beside the others.
 // The help line, where it shows, says `touchLine`.
+// Turns a `width` x `height` screen sideways and waits for the page to lay
+// itself out so, as soon as the browser tells it (in Firefox a moment after
+// the turn); the picture's place is looked up again.
+export async function turnSideways(run, width, height, ratio) {
+  await run.driver.setViewport({ width: height, height: width, ratio });
+  const turned = await run.evaluate((patience) => new Promise((done) => {
+    const deadline = performance.now() + patience;
+    const check = () => (document.documentElement.classList.contains('sideways') || performance.now() > deadline
+      ? done(document.documentElement.classList.contains('sideways')) : requestAnimationFrame(check));
+    check();
+  }), kPatience);
+  assert.ok(turned, 'the page was not laid out sideways');
+  run.origin = null;
+}
+
 export async function assertFits(run, width, height, ratio, touchLine = kTouchLine) {
   const page = await run.evaluate(() => {
     const box = (element) => {
@@ -281,17 +296,7 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     // The frames got are counted before the look, which shows those or later.
     const framesBefore = await framesGot(run);
     const before = await run.changeFrom(0);
-    await run.driver.setViewport({ width: height, height: width, ratio });
-    // As soon as the browser tells the page, which in Firefox comes a moment
-    // after the turn.
-    const turned = await run.evaluate((patience) => new Promise((done) => {
-      const deadline = performance.now() + patience;
-      const check = () => (document.documentElement.classList.contains('sideways') || performance.now() > deadline
-        ? done(document.documentElement.classList.contains('sideways')) : requestAnimationFrame(check));
-      check();
-    }), kPatience);
-    assert.ok(turned, 'the page was not laid out sideways');
-    run.origin = null;
+    await turnSideways(run, width, height, ratio);
     const after = await run.shown();
     // The frame of before, redrawn at once at the new scale, or as many
     // steps back as frames came since.
