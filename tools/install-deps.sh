@@ -82,6 +82,7 @@ web_packages=(
   firefox-esr              # their Firefox, headless, over WebDriver BiDi; the offline app test and the benchmark too
   webkit2gtk-driver        # their WebKit: WebKitWebDriver and WebKitGTK's MiniBrowser, over W3C WebDriver
   xvfb                     # the X display MiniBrowser draws on (WebKitGTK has no headless mode)
+  locales                  # the locale sources localedef builds the reader's language from for WebKit
 )
 
 case "${1:-test}" in
