@@ -213,6 +213,33 @@ export class PuppeteerPage {
     return this.page.touchscreen.touchStart(x, y);
   }
 
+  // `taps` quick taps at (x, y), each a press and a lift 50 ms apart by the
+  // events' own times, sent in one go: delivered late on a busy machine, a
+  // double tap is still one, and a tap no long press (which is no tap).
+  // Chromium takes DevTools touch events that carry their times; Firefox,
+  // over WebDriver BiDi, one action sequence, which it plays with no round
+  // trip between a press and its lift.
+  async touchTap({ x, y }, taps = 1) {
+    const at = { x: Math.round(x), y: Math.round(y) };
+    if (this.engine === 'chromium') {
+      this.touchSession ??= await this.page.createCDPSession();
+      const start = Date.now() / 1000;
+      for (let event = 0; event < 2 * taps; ++event) {
+        const down = event % 2 === 0;
+        await this.touchSession.send('Input.dispatchTouchEvent', {
+          type: down ? 'touchStart' : 'touchEnd', touchPoints: down ? [at] : [], timestamp: start + 0.05 * event,
+        });
+      }
+      return;
+    }
+    const press = [{ type: 'pointerDown', button: 0, width: 1, height: 1, pressure: 0.5 },
+                   { type: 'pause', duration: 50 }, { type: 'pointerUp', button: 0 }];
+    await this.page.mainFrame().browsingContext.performActions([{
+      type: 'pointer', id: 'drovane_finger', parameters: { pointerType: 'touch' },
+      actions: [{ type: 'pointerMove', ...at }, ...Array.from({ length: taps }, () => press).flat()],
+    }]);
+  }
+
   touchMove({ x, y }) {
     return this.page.touchscreen.touchMove(x, y);
   }

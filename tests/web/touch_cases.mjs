@@ -33,42 +33,16 @@ function openPhone(open, [, width, height, ratio] = [null, 390, 844, 1]) {
   return open({ width, height, ratio, screenRatio: ratio === 1 ? undefined : ratio, touch: true, mobile: true });
 }
 
-const sessions = new WeakMap();
-
-// `taps` quick taps at (x, y) of the viewport. In Chromium, DevTools touch
-// events that carry their own times, 50 ms apart: delivered late on a busy
-// machine, a double tap is still one, and a tap no long press. Elsewhere the
-// driver's touch actions, each a tap the browser makes a click of.
-async function tapPoint(run, x, y, taps = 1) {
-  if (run.driver.engine !== 'chromium') {
-    for (let tap = 1; tap <= taps; ++tap) {
-      await run.driver.touchStart({ x, y });
-      await run.driver.touchEnd();
-    }
-    return;
-  }
-  if (!sessions.has(run)) sessions.set(run, await run.page.createCDPSession());
-  const session = sessions.get(run);
-  const start = Date.now() / 1000;
-  const touchPoints = [{ x: Math.round(x), y: Math.round(y) }];
-  for (let event = 0; event < 2 * taps; ++event) {
-    const down = event % 2 === 0;
-    await session.send('Input.dispatchTouchEvent', { type: down ? 'touchStart' : 'touchEnd',
-                                                    touchPoints: down ? touchPoints : [], timestamp: start + 0.05 * event });
-  }
-}
-
 // A tap on the button named `name`.
 export async function press(run, name) {
   const button = await run.page.$(`#controls button[aria-label="${name}"]`);
   const box = await button.boundingBox();
-  await tapPoint(run, box.x + box.width / 2, box.y + box.height / 2);
+  await run.driver.touchTap({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
 }
 
 // A tap, or two quick ones, at (x, y) in frame pixels of the picture.
 async function tapAt(run, x, y, taps = 1) {
-  const at = await run.spot(x, y);
-  await tapPoint(run, at.x, at.y, taps);
+  await run.driver.touchTap(await run.spot(x, y), taps);
 }
 
 // How many frames the page got from its program so far (with
