@@ -19,11 +19,9 @@ TEST(Animation, WithoutInputShowsTheHoldersInOrderAboutOneASecond) {
         holders.push_back(s.holder);
     }
     EXPECT_EQ(holders, (std::vector<int>{2, 3, 4, 5, 6}));
-    // Sampled every few ms, a frame that stays up through its pause is seen
-    // many times. The first sighting may have started late.
-    for (std::size_t i = 1; i < seen.size(); ++i) {
-        EXPECT_GE(seen[i].samples, 20) << "holder " << seen[i].holder;
-    }
+    // Each on the screen for most of its pause.
+    const BriefSightings brief = briefSightings(seen, kHalfADefaultPause);
+    EXPECT_EQ(brief.shorter, "") << "up for less than half a pause";
     // Three new frames after holder 3: generous bounds around three seconds.
     const auto took = seen[4].first - seen[1].first;
     EXPECT_GT(took, 1500ms);

@@ -107,22 +107,43 @@ std::vector<int> HolderSampler::nextHolders(int from, std::size_t count, Millis 
 std::vector<Sighting> HolderSampler::watch(std::size_t count, Millis timeout) const {
     const auto deadline = Clock::now() + timeout;
     std::vector<Sighting> seen;
+    auto previous = Clock::now();
     while (Clock::now() < deadline) {
+        const auto began = Clock::now();
         const int now = shown();
         if (now != 0) {
             if (seen.empty() || seen.back().holder != now) {
                 if (seen.size() == count) {
                     break;
                 }
-                seen.push_back({now, 0, Clock::now()});
+                seen.push_back({now, 0, Clock::now(), 0, previous, began});
             }
             ++seen.back().samples;
+            seen.back().last = began;
+            previous = began;
         } else if (!seen.empty()) {
             ++seen.back().unreadable;
         }
         std::this_thread::sleep_for(period);
     }
     return seen;
+}
+
+BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least, bool fromSecond) {
+    const auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<Millis>(d).count()); };
+    BriefSightings brief;
+    for (std::size_t i = fromSecond ? 1 : 0; i + 1 < seen.size(); ++i) {
+        const Clock::duration atLeast = seen[i].last - seen[i].first;
+        const Clock::duration atMost = seen[i + 1].first - seen[i].before;
+        const std::string what =
+            "holder " + std::to_string(seen[i].holder) + " (from " + ms(atLeast) + " to " + ms(atMost) + " ms) ";
+        if (atMost < least) {
+            brief.shorter += what;
+        } else if (atLeast < least) {
+            brief.untold += what;
+        }
+    }
+    return brief;
 }
 
 DrovaneRun::DrovaneRun() : DrovaneRun(Surroundings{}) {}

@@ -40,6 +40,8 @@ inline constexpr Millis kPatience{30000};
 inline constexpr Millis kQuiet{400};
 // The pause the program starts with, a frame a second, spent spinning.
 inline constexpr Millis kDefaultPause{1000};
+// More than this, and a frame was on the screen for most of its pause.
+inline constexpr Millis kHalfADefaultPause = kDefaultPause / 2;
 // What DrovaneRun::changeWithin gives when the machine did not let the
 // program run long enough to tell.
 inline constexpr int kProgramHeldUp = -1;
@@ -62,9 +64,23 @@ int otherSet(int holder);
 struct Sighting {
     int holder = 0;
     int samples = 0;
-    Clock::time_point first;
+    Clock::time_point first; // when the first sample that showed it had been read
     int unreadable = 0;
+    Clock::time_point before; // when the readable sample before the first began, or the watch
+    Clock::time_point last;   // when the last sample that showed it began
 };
+
+// Sightings of a watch that were on the screen less than `least`, and those
+// whose samples came too far apart to tell, each as "holder N (from A to B
+// ms)". A sighting was up at least from its first sample to its last, at
+// most from the sample before it to the first of the next one; the last
+// sighting, whose end the watch did not see, is left out, and so is the
+// first where the watch may have started late (`fromSecond`).
+struct BriefSightings {
+    std::string shorter;
+    std::string untold;
+};
+BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least, bool fromSecond = true);
 
 // The holder on screen, sampled every `period`: how a run follows its frames.
 struct HolderSampler {

@@ -22,15 +22,16 @@ TEST(Wayland, ShowsTheFramesAnimatesOutlivesTheMaximiseSpotAndEndsOnEscape) {
     const int first = run.findPicture();
     ASSERT_NE(first, 0) << "no frame of the frame files in weston's output";
 
-    // One frame a tick, each on the screen through its pause: sampled every
-    // few ms, it is seen many times. (A frame that reached weston only with
-    // the next one was up for a moment, or not seen at all.)
+    // One frame a tick, each on the screen for most of its pause. (A frame
+    // that reached weston only with the next one was up for a moment, or not
+    // seen at all.)
     const std::vector<Sighting> seen = run.watch(4);
     ASSERT_EQ(seen.size(), 4U) << "the picture does not animate";
     for (std::size_t i = 1; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].holder, stepped(seen[i - 1].holder, 1));
-        EXPECT_GE(seen[i].samples, 20) << "holder " << seen[i].holder;
     }
+    const BriefSightings brief = briefSightings(seen, kHalfADefaultPause);
+    EXPECT_EQ(brief.shorter, "") << "up for less than half a pause";
 
     run.clickAt(kMaximiseSpotX, kMaximiseSpotY);
     // The click is handled at the end of the pause under way; two more frames
@@ -42,6 +43,9 @@ TEST(Wayland, ShowsTheFramesAnimatesOutlivesTheMaximiseSpotAndEndsOnEscape) {
 
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
+    if (!brief.untold.empty()) {
+        GTEST_SKIP() << "the screen's samples came too far apart to tell how long these were up: " << brief.untold;
+    }
 }
 
 // Under KDE the compositor draws the title bar (xdg-decoration): one title

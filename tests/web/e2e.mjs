@@ -16,7 +16,7 @@ import { addEmbedCases } from './embed_cases.mjs';
 import { addLanguageCases } from './language_cases.mjs';
 import { addOneFileCases } from './one_file_cases.mjs';
 import { otherSet, stepped } from './frames.mjs';
-import { kDefaultPause, kEngines, kPatience, Skipped, unlessLooksMissedFrames } from './page_run.mjs';
+import { briefSightings, kDefaultPause, kEngines, kPatience, Skipped, unlessLooksMissedFrames } from './page_run.mjs';
 import { addTouchCases } from './touch_cases.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -100,10 +100,9 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
   if (seen[0]?.holder === 1) seen = seen.slice(1);
   await unlessLooksMissedFrames(run, kDefaultPause, 0,
                                 () => assert.deepEqual(seen.slice(0, 5).map((s) => s.holder), [2, 3, 4, 5, 6]));
-  // A frame that stays up through its pause is seen in several looks, where
-  // looks are quick.
-  const looks = run.driver.quickLooks ? 3 : 1;
-  for (const s of seen.slice(1, 5)) assert.ok(s.samples >= looks, `holder ${s.holder} was seen ${s.samples} times`);
+  // Each on the screen for most of its pause.
+  const brief = briefSightings(seen, kDefaultPause / 2);
+  assert.equal(brief.shorter, '', 'up for less than half a pause');
   // Three new frames after holder 3: generous bounds around three seconds.
   const took = seen[4].first - seen[1].first;
   assert.ok(took > 1500 && took < 30000, `three frames took ${took} ms`);
@@ -127,6 +126,7 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
     cookies: document.cookie, local: localStorage.length, session: sessionStorage.length,
     databases: (await indexedDB.databases()).length }));
   assert.deepEqual(kept, { cookies: '', local: 0, session: 0, databases: 0 });
+  if (brief.untold) throw new Skipped(`looks came too far apart to tell how long these were up: ${brief.untold}`);
 });
 
 // --- Keys at the default pace of a frame a second: every frame can be followed.

@@ -28,19 +28,35 @@ export const kProgramHeldUp = -1;
 // A case that cannot tell on this machine: it says why and is skipped.
 export class Skipped extends Error {}
 // Where looks are slow (WebKit's are screenshots through its WebDriver), a
-// frame up for less than a look may pass unseen, and a failure of `check`
-// then says how slow the machine was, not what the page did: the case is
-// skipped. Looks since `since` (Date.now()) count; a frame stays up
-// `frameTime` ms.
+// frame up for less than the time between two looks' pictures may pass
+// unseen, and a failure of `check` then says how slow the machine was, not
+// what the page did: the case is skipped. Looks since `since` (Date.now())
+// count; a frame stays up `frameTime` ms.
 export async function unlessLooksMissedFrames(run, frameTime, since, check) {
   try {
     return await check();
   } catch (error) {
-    const slowest = run.slowestLook(since);
-    if (run.driver.quickLooks || slowest <= frameTime) throw error;
-    throw new Skipped(`a look took ${slowest} ms, longer than a frame stays up (${frameTime} ms), ` +
-                      `so frames may pass unseen: ${error.message}`);
+    const gap = run.widestLookGap(since);
+    if (run.driver.quickLooks || gap <= frameTime) throw error;
+    throw new Skipped(`two looks' pictures may have been ${gap} ms apart, longer than a frame stays up ` +
+                      `(${frameTime} ms), so frames may pass unseen: ${error.message}`);
   }
+}
+// Sightings of a watch on the screen for less than `least` ms, and those
+// whose looks came too far apart to tell, each as "holder N (from A to B ms)".
+// A sighting was up at least from its first look to its last, at most from
+// the look before it to the first of the next; the first and the last
+// sightings, whose start and end the watch may have missed, are left out.
+export function briefSightings(seen, least) {
+  const brief = { shorter: '', untold: '' };
+  for (let i = 1; i + 1 < seen.length; ++i) {
+    const atLeast = seen[i].last - seen[i].first;
+    const atMost = seen[i + 1].first - seen[i].before;
+    const what = `holder ${seen[i].holder} (from ${atLeast} to ${atMost} ms) `;
+    if (atMost < least) brief.shorter += what;
+    else if (atLeast < least) brief.untold += what;
+  }
+  return brief;
 }
 // A spot where the pause is about 70 counts: the loop runs flat out.
 export const kFastX = 17;
@@ -154,7 +170,7 @@ function consoleTheUncaught() {
 
 // The engines the page is tested in, each through a driver of its own with
 // the same few calls: evaluate, screenshot, press, movePointer, click,
-// doubleClick, wheel, touchStart/touchMove/touchEnd where the engine gives
+// doubleClick, wheel, touchStart/touchMove/touchEnd/touchTap where the engine gives
 // touch, setRatio where it follows a zoom.
 export const kEngines = ['chromium', 'firefox', 'webkit'];
 
@@ -234,10 +250,13 @@ export class PageRun {
     this.looks = []; // each look's start and how long it took, in ms
   }
 
-  // The longest look that started at `since` (Date.now()) or later: a frame up
-  // for less than that may pass between two looks unseen.
-  slowestLook(since = 0) {
-    return Math.max(0, ...this.looks.filter((look) => look.at >= since).map((look) => look.took));
+  // How far apart, since `since` (Date.now()), two following looks may have
+  // taken their pictures: a look's picture is taken somewhere between its
+  // start and its end, so at most from one's start (or `since`) to the next
+  // one's end. A frame up for less than that may pass between them unseen.
+  widestLookGap(since = 0) {
+    const looks = this.looks.filter((look) => look.at >= since);
+    return Math.max(0, ...looks.map((look, i) => look.at + look.took - (i ? looks[i - 1].at : since)));
   }
 
   // Kept, so that it outlives a server the case has stopped.
@@ -396,19 +415,24 @@ export class PageRun {
     return seen;
   }
 
-  // Consecutive sightings { holder, samples, first } until `count` different
-  // holders were seen.
+  // Consecutive sightings until `count` different holders were seen: each
+  // { holder, first, last, before }, `first` when its first look
+  // had ended, `last` when its last look began, `before` when the readable
+  // look before its first began (or the watch).
   async watch(count, timeout) {
     const deadline = Date.now() + timeout;
     const seen = [];
+    let previous = Date.now();
     while (Date.now() < deadline) {
+      const began = Date.now();
       const now = await this.shown();
       if (now === 0) continue;
       if (seen.length === 0 || seen.at(-1).holder !== now) {
         if (seen.length === count) break;
-        seen.push({ holder: now, samples: 0, first: Date.now() });
+        seen.push({ holder: now, first: Date.now(), before: previous });
       }
-      ++seen.at(-1).samples;
+      seen.at(-1).last = began;
+      previous = began;
     }
     return seen;
   }
