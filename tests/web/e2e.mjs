@@ -134,14 +134,15 @@ test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open)
 // A key tapped while holder 2 is up acts in the event pass after its pause.
 // On a busy machine a look or the key may come too late for that: then holder
 // 3 comes first, of the start run, and the key acts from there. `next(holder)`:
-// the holders the key gives after `holder`.
+// the holders the key gives after `holder`; `since`: when holder 2 was seen.
 async function holdersAfterAKeyOnHolder2(run, key, next) {
   assert.equal(await run.changeFrom(1), 2);
+  const since = Date.now();
   await run.tap(key);
   const count = next(2).length;
   const [first] = await run.nextHolders(2, 1, 30000);
-  if (first === 3) return { from: 3, seen: await run.nextHolders(3, count, 30000) };
-  return { from: 2, seen: [first, ...(await run.nextHolders(first, count - 1, 30000))] };
+  if (first === 3) return { from: 3, seen: await run.nextHolders(3, count, 30000), since };
+  return { from: 2, seen: [first, ...(await run.nextHolders(first, count - 1, 30000))], since };
 }
 
 table('Keys.AtTheDefaultPaceChangeTheFramesThatFollow', [
@@ -154,8 +155,9 @@ table('Keys.AtTheDefaultPaceChangeTheFramesThatFollow', [
 ], async (open, key, next) => {
   // Short enough to scroll, which the program's keys must not do.
   const run = await open({ height: 340 });
-  const { from, seen } = await holdersAfterAKeyOnHolder2(run, key, next);
-  assert.deepEqual(seen, next(from), `after the key on holder ${from}`);
+  const { from, seen, since } = await holdersAfterAKeyOnHolder2(run, key, next);
+  await unlessLooksMissedFrames(run, kDefaultPause, since,
+                                () => assert.deepEqual(seen, next(from), `after the key on holder ${from}`));
   assert.equal(await run.evaluate(() => scrollY), 0, 'the key scrolled the page');
 }, kSlowLooksInWebKit);
 
@@ -164,8 +166,9 @@ table('Keys.AtTheDefaultPaceStopOnTheFrameShown', [
   ['SlashAfterMinus', '-', -2, '/', '.', 1],
 ], async (open, key, jump, stop, probe, probeStep) => {
   const run = await open();
-  const { from, seen: [runningOn] } = await holdersAfterAKeyOnHolder2(run, key, (h) => [stepped(h, jump)]);
-  assert.equal(runningOn, stepped(from, jump), `after the key on holder ${from}`);
+  const { from, seen: [runningOn], since } = await holdersAfterAKeyOnHolder2(run, key, (h) => [stepped(h, jump)]);
+  await unlessLooksMissedFrames(run, kDefaultPause, since,
+                                () => assert.equal(runningOn, stepped(from, jump), `after the key on holder ${from}`));
   await run.tap(stop);
   // Stopped: nothing moves through three pauses of the program's time. The
   // wait also puts the probe in a later event pass than the stop; in the

@@ -27,17 +27,17 @@ export const kDefaultPause = 1000;
 export const kProgramHeldUp = -1;
 // A case that cannot tell on this machine: it says why and is skipped.
 export class Skipped extends Error {}
-// Where looks are slow (WebKit's are screenshots through its WebDriver), a
-// frame up for less than the time between two looks' pictures may pass
-// unseen, and a failure of `check` then says how slow the machine was, not
-// what the page did: the case is skipped. Looks since `since` (Date.now())
-// count; a frame stays up `frameTime` ms.
+// Where looks are slow (WebKit's are screenshots through its WebDriver, and
+// any engine's on a busy machine), a frame up for less than the time between
+// two looks' pictures may pass unseen, and a failure of `check` then says how
+// slow the machine was, not what the page did: the case is skipped. Looks
+// since `since` (Date.now()) count; a frame stays up `frameTime` ms.
 export async function unlessLooksMissedFrames(run, frameTime, since, check) {
   try {
     return await check();
   } catch (error) {
     const gap = run.widestLookGap(since);
-    if (run.driver.quickLooks || gap <= frameTime) throw error;
+    if (gap <= frameTime) throw error;
     throw new Skipped(`two looks' pictures may have been ${gap} ms apart, longer than a frame stays up ` +
                       `(${frameTime} ms), so frames may pass unseen: ${error.message}`);
   }

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 
 import { otherSet, stepped } from './frames.mjs';
-import { kPatience } from './page_run.mjs';
+import { kDefaultPause, kPatience, unlessLooksMissedFrames } from './page_run.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -271,6 +271,7 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     const framesBefore = await framesGot(run);
     const before = await run.changeFrom(0);
     await turnSideways(run, width, height, ratio);
+    const looking = Date.now();
     const after = await run.shown();
     // The frame of before, redrawn at once at the new scale, or as many
     // steps back as frames came since.
@@ -278,7 +279,9 @@ export function addTouchCases({ test, table, assertEnded, leftOut }) {
     const expected = Array.from({ length: steps + 1 }, (_, back) => stepped(before, -back));
     assert.ok(expected.includes(after),
               `holder ${before} before the turn, ${after} after it, with ${steps} frames sent in between`);
-    assert.deepEqual(await run.nextHolders(after, 2), [stepped(after, -1), stepped(after, -2)]);
+    const next = await run.nextHolders(after, 2);
+    await unlessLooksMissedFrames(run, kDefaultPause, looking,
+                                  () => assert.deepEqual(next, [stepped(after, -1), stepped(after, -2)]));
     assert.equal(await run.evaluate(() => globalThis.drovaneBeforeTheTurn), true, 'the page was loaded again');
     await assertFits(run, height, width, ratio);
     // The pointer's scale follows the picture: a finger from its top-left
