@@ -56,9 +56,11 @@ class UnderAWindowManager : public testing::TestWithParam<DesktopCase> {};
 
 TEST_P(UnderAWindowManager, ClosingTheWindowEndsWithStatusZeroAndMaximisingIsNotOffered) {
     DrovaneRun run(GetParam().windowManager);
-    // Once the loop's first frame has stayed a while: Mutter can let a close
-    // shortcut pass that comes within moments of its handing a window the focus.
-    ASSERT_NE(run.settledChangeFrom(1), 0) << "the loop never started";
+    // Once the loop's first frame has stayed through its pause: Mutter can let
+    // a close shortcut pass that comes within moments of its handing a window
+    // the focus. (Counted in frames: at the default pace a frame stays a
+    // second of the clock, however little of the processor the program gets.)
+    ASSERT_EQ(run.nextHolders(1, 2).size(), 2U) << "the loop never started";
     const auto allowed = run.property32("_NET_WM_ALLOWED_ACTIONS");
     ASSERT_TRUE(allowed) << "the window manager lists no allowed actions";
     const auto offers = [&](const char* action) {
