@@ -23,7 +23,10 @@ export class WebDriverSession {
     });
     const { value } = await response.json();
     if (!response.ok || value?.error) {
-      throw new Error(`WebDriver ${method} ${path}: ${value?.error ?? response.status}: ${value?.message ?? ''}`);
+      const error = new Error(`WebDriver ${method} ${path}: ${value?.error ?? response.status}: ${value?.message ?? ''}`);
+      error.webDriverError = value?.error;
+      error.said = value?.message ?? '';
+      throw error;
     }
     return value;
   }
@@ -51,9 +54,20 @@ export class WebDriverSession {
     return this.command('POST', '/execute/sync', { script: `return (${script}).apply(null, arguments);`, args });
   }
 
-  // The viewport as a PNG.
-  async screenshot() {
-    return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
+  // The viewport as a PNG. On a busy machine WebKitWebDriver now and then
+  // answers with an "unknown error" that says nothing more, and gives the
+  // picture when asked again; that answer is asked again until `patience`
+  // (ms) runs out, and any other error is thrown at once.
+  async screenshot(patience) {
+    const deadline = Date.now() + patience;
+    for (;;) {
+      try {
+        return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
+      } catch (error) {
+        if (error.webDriverError !== 'unknown error' || error.said !== '' || Date.now() > deadline) throw error;
+        console.warn('a screenshot answered "unknown error"; asked again');
+      }
+    }
   }
 
   // One input source's actions, performed at once.

@@ -14,7 +14,7 @@ import { WorkerClock } from './worker_clock.mjs';
 const kDriver = process.env.DROVANE_WEBKITWEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const kMiniBrowser = process.env.DROVANE_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 // Long enough to mean "it hangs".
-const kStartPatience = 30000;
+const kPatience = 30000;
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -132,7 +132,7 @@ export class WebKitPage {
     let said = '';
     this.webDriver.stderr.on('data', (data) => (said = (said + data).slice(-2000)));
     const base = `http://127.0.0.1:${port}`;
-    const deadline = Date.now() + kStartPatience;
+    const deadline = Date.now() + kPatience;
     for (;;) {
       try {
         await fetch(`${base}/status`);
@@ -219,7 +219,7 @@ export class WebKitPage {
   // it, at the device pixel ratio, cut from a screenshot of the viewport.
   // (WebKitGTK's screenshot of an element is taken from the wrong place.)
   async screenshot(box) {
-    const shot = decodePng(await this.session.screenshot());
+    const shot = decodePng(await this.session.screenshot(kPatience));
     const left = Math.round((box.left - 1) * box.ratio);
     const top = Math.round((box.top - 1) * box.ratio);
     const width = Math.min(Math.round((box.width + 2) * box.ratio), shot.width - left);
