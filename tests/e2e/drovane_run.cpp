@@ -129,10 +129,10 @@ std::vector<Sighting> HolderSampler::watch(std::size_t count, Millis timeout) co
     return seen;
 }
 
-BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least, bool fromSecond) {
+BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least) {
     const auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<Millis>(d).count()); };
     BriefSightings brief;
-    for (std::size_t i = fromSecond ? 1 : 0; i + 1 < seen.size(); ++i) {
+    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
         const Clock::duration atLeast = seen[i].last - seen[i].first;
         const Clock::duration atMost = seen[i + 1].first - seen[i].before;
         const std::string what =

@@ -73,14 +73,14 @@ struct Sighting {
 // Sightings of a watch that were on the screen less than `least`, and those
 // whose samples came too far apart to tell, each as "holder N (from A to B
 // ms)". A sighting was up at least from its first sample to its last, at
-// most from the sample before it to the first of the next one; the last
-// sighting, whose end the watch did not see, is left out, and so is the
-// first where the watch may have started late (`fromSecond`).
+// most from the sample before it to the first of the next one; the first
+// and the last sightings, whose start and end the watch may have missed,
+// are left out.
 struct BriefSightings {
     std::string shorter;
     std::string untold;
 };
-BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least, bool fromSecond = true);
+BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least);
 
 // The holder on screen, sampled every `period`: how a run follows its frames.
 struct HolderSampler {

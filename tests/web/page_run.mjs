@@ -170,8 +170,8 @@ function consoleTheUncaught() {
 
 // The engines the page is tested in, each through a driver of its own with
 // the same few calls: evaluate, screenshot, press, movePointer, click,
-// doubleClick, wheel, touchStart/touchMove/touchEnd/touchTap where the engine gives
-// touch, setRatio where it follows a zoom.
+// doubleClick, wheel, touchStart/touchMove/touchEnd/touchTap where the engine
+// gives touch, setRatio where it follows a zoom.
 export const kEngines = ['chromium', 'firefox', 'webkit'];
 
 async function openDriver(engine, options) {
@@ -415,10 +415,10 @@ export class PageRun {
     return seen;
   }
 
-  // Consecutive sightings until `count` different holders were seen: each
-  // { holder, first, last, before }, `first` when its first look
-  // had ended, `last` when its last look began, `before` when the readable
-  // look before its first began (or the watch).
+  // Consecutive sightings until `count` different holders were seen, each
+  // { holder, first, last, before }: `first` when its first look had ended,
+  // `last` when its last look began, `before` when the readable look before
+  // its first began (or the watch).
   async watch(count, timeout) {
     const deadline = Date.now() + timeout;
     const seen = [];
