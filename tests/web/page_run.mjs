@@ -111,13 +111,15 @@ function holderAt(shot, left, top, scale) {
 // after a run key (`afterKey`). Where a look is slow (WebKit's, up to a
 // second, some seconds on a busy machine) it may miss frames, though less
 // than half a set, which still shows the direction; and it may see a key act
-// a frame late, after one more step `before`. The last holder seen.
+// late, after a few more steps `before` (fewer than half a set, so they
+// cannot pass for steps the other way). The last holder seen.
 export async function assertRunsOn(run, from, direction, { afterKey = false, before = 0 } = {}) {
   const seen = await run.nextHolders(from, 2, 30000);
   const quick = run.driver.quickLooks;
-  const late = !quick && before !== 0 && seen[0] === stepped(from, before);
+  const fewerThanHalfASet = [1, 2, 3, 4, 5, 6, 7, 8];
+  const late = !quick && before !== 0 && fewerThanHalfASet.some((n) => seen[0] === stepped(from, n * before));
   const [start, path] = late ? [seen[0], seen.slice(1)] : [from, seen];
-  const steps = (i) => (quick ? (afterKey && i === 0 ? [1, 2] : [1]) : [1, 2, 3, 4, 5, 6, 7, 8]);
+  const steps = (i) => (quick ? (afterKey && i === 0 ? [1, 2] : [1]) : fewerThanHalfASet);
   assert.ok(seen.length === 2 && path.every((next, i) => steps(i).some((n) => next === stepped(i ? path[i - 1] : start, n * direction))),
             `after holder ${from}: ${seen}, not ${direction > 0 ? 'forwards' : 'backwards'} on its set`);
   return seen[1];
