@@ -7,16 +7,13 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+import { kPatience, sleep } from './page_run.mjs';
 import { decodePng } from './png.mjs';
 import { WebDriverSession } from './webdriver_session.mjs';
 import { WorkerClock } from './worker_clock.mjs';
 
 const kDriver = process.env.DROVANE_WEBKITWEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const kMiniBrowser = process.env.DROVANE_MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-// Long enough to mean "it hangs".
-const kPatience = 30000;
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // Puppeteer's key names as WebDriver's key values; a character stands for itself.
 const kKeys = {
