@@ -18,6 +18,8 @@ namespace {
 
 constexpr Millis kSamplePeriod{2};
 
+std::string msText(Millis time) { return std::to_string(time.count()) + " ms"; }
+
 // The pixels of every holder's frame, in the form XSession::pixels gives.
 const std::unordered_map<std::string, int>& framePictures() {
     static const std::unordered_map<std::string, int> pictures = [] {
@@ -282,38 +284,54 @@ int DrovaneRun::shown() { return holderShowing(x_->pixels(window_, Frame::kWidth
 int DrovaneRun::shownOnScreen() { return holderShowing(x_->screenPixels(window_, Frame::kWidth, Frame::kHeight)); }
 
 int DrovaneRun::changeFrom(int from, Millis timeout) {
+    lastWait_.clear();
     const auto deadline = Clock::now() + timeout;
+    const Millis start = process_->processorTime();
+    int unreadable = 0;
     do {
         const int now = shown();
         if (now != 0 && now != from) {
             return now;
         }
+        unreadable += now == 0 ? 1 : 0;
         std::this_thread::sleep_for(kSamplePeriod);
     } while (Clock::now() < deadline);
+    gaveUp("no holder but " + std::to_string(from) + " in " + msText(timeout) + " (" + std::to_string(unreadable) +
+           " samples showed no frame; the program spent " + msText(process_->processorTime() - start) + ")");
     return 0;
 }
 
 int DrovaneRun::settle(Millis quiet, Millis timeout) {
+    lastWait_.clear();
     const auto deadline = Clock::now() + timeout;
+    const Millis start = process_->processorTime();
     int current = 0;
+    int changes = 0;
     Millis since{0};
+    Millis used{0};
     do {
         // The program's time first: the frame read after it has stayed at
         // least that long.
-        const Millis used = process_->processorTime();
+        used = process_->processorTime();
         const int now = shown();
         if (now != 0 && now != current) {
             current = now;
             since = used;
+            ++changes;
         } else if (current != 0 && used - since >= quiet) {
             return current;
         }
         std::this_thread::sleep_for(kSamplePeriod);
     } while (Clock::now() < deadline);
+    gaveUp("no holder stayed for " + msText(quiet) + " of the program's time in " + msText(timeout) + ": " +
+           std::to_string(changes) + " holders one after another, the program spent " + msText(used - start) +
+           (current == 0 ? ", no frame readable"
+                         : ", the last, " + std::to_string(current) + ", stayed for " + msText(used - since)));
     return 0;
 }
 
 int DrovaneRun::changeWithin(int from, Millis programTime, Millis timeout) {
+    lastWait_.clear();
     const auto deadline = Clock::now() + timeout;
     const Millis start = process_->processorTime();
     do {
@@ -327,13 +345,27 @@ int DrovaneRun::changeWithin(int from, Millis programTime, Millis timeout) {
         }
         std::this_thread::sleep_for(kSamplePeriod);
     } while (Clock::now() < deadline);
+    gaveUp("the program spent less than " + msText(programTime) + " in " + msText(timeout) + ", with holder " +
+           std::to_string(from) + " shown");
     return kProgramHeldUp;
 }
 
 int DrovaneRun::settledChangeFrom(int from) { return changeFrom(from) == 0 ? 0 : settle(); }
 
 std::vector<int> DrovaneRun::nextHolders(int from, std::size_t count, Millis timeout) {
-    return sampler().nextHolders(from, count, timeout);
+    lastWait_.clear();
+    const Millis start = process_->processorTime();
+    std::vector<int> seen = sampler().nextHolders(from, count, timeout);
+    if (seen.size() < count) {
+        std::string holders;
+        for (const int holder : seen) {
+            holders += " " + std::to_string(holder);
+        }
+        gaveUp(std::to_string(seen.size()) + " of " + std::to_string(count) + " holders after " + std::to_string(from) +
+               " in " + msText(timeout) + ":" + holders + " (the program spent " +
+               msText(process_->processorTime() - start) + ")");
+    }
+    return seen;
 }
 
 std::vector<Sighting> DrovaneRun::watch(std::size_t count, Millis timeout) { return sampler().watch(count, timeout); }
@@ -349,12 +381,17 @@ HolderSampler DrovaneRun::sampler() {
 bool DrovaneRun::paceAt(int x, int y) {
     // The loop sets its own pace when it starts: a movement while loading is lost.
     if (changeFrom(1) == 0) {
+        gaveUp("the loop never started: " + lastWait_);
         return false;
     }
     pointAt(x, y);
     // The new pace starts after the pause under way; a run of quick changes
     // shows it has, so a later stop is not mistaken for that pause.
-    return nextHolders(shown(), 5).size() == 5;
+    if (nextHolders(shown(), 5).size() < 5) {
+        gaveUp("no quick run at (" + std::to_string(x) + ", " + std::to_string(y) + "): " + lastWait_);
+        return false;
+    }
+    return true;
 }
 
 int DrovaneRun::stopAtFastPace() {
@@ -362,7 +399,13 @@ int DrovaneRun::stopAtFastPace() {
         return 0;
     }
     tap(XK_slash);
-    return settle();
+    const int holder = settle();
+    if (holder == 0) {
+        gaveUp("\"/\" did not stop the run: " + lastWait_);
+    }
+    return holder;
 }
+
+void DrovaneRun::gaveUp(std::string what) { lastWait_ = std::move(what); }
 
 } // namespace drovane::e2e

@@ -166,6 +166,9 @@ public:
     int settledChangeFrom(int from);
     // The next `count` different holders after `from`, in order (fewer on timeout).
     std::vector<int> nextHolders(int from, std::size_t count, Millis timeout = kPatience);
+    // What the last of these waits (or paceAt, stopAtFastPace) saw if it gave
+    // up; empty if it did not. For a failure to say.
+    const std::string& lastWait() const { return lastWait_; }
     // Consecutive sightings until `count` different holders were seen.
     std::vector<Sighting> watch(std::size_t count, Millis timeout);
     // The holder the screen shows where the window is: what a compositing
@@ -223,6 +226,7 @@ private:
     DrovaneRun(const Surroundings& surroundings, const WindowManagerKind* windowManager,
                FrameRecording recording = FrameRecording::Off);
     HolderSampler sampler();
+    void gaveUp(std::string what);
 
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<XSession> x_;
@@ -230,6 +234,7 @@ private:
     std::unique_ptr<WindowManager> windowManager_;
     std::unique_ptr<ChildProcess> process_;
     WindowId window_ = 0;
+    std::string lastWait_;
 };
 
 } // namespace drovane::e2e

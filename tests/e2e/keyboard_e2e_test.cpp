@@ -21,7 +21,7 @@ class KeyAtTheDefaultPace : public testing::TestWithParam<RunCase> {};
 
 TEST_P(KeyAtTheDefaultPace, ChangesTheFramesThatFollow) {
     DrovaneRun run;
-    ASSERT_EQ(run.changeFrom(1), 2);
+    ASSERT_EQ(run.changeFrom(1), 2) << run.lastWait();
     run.tap(GetParam().key);
     EXPECT_EQ(run.nextHolders(2, GetParam().next.size(), 30s), GetParam().next);
 }
@@ -50,16 +50,16 @@ class StopAtTheDefaultPace : public testing::TestWithParam<StopCase> {};
 TEST_P(StopAtTheDefaultPace, StopsOnTheFrameShown) {
     const StopCase& c = GetParam();
     DrovaneRun run;
-    ASSERT_EQ(run.changeFrom(1), 2);
+    ASSERT_EQ(run.changeFrom(1), 2) << run.lastWait();
     run.tap(c.run);
-    ASSERT_EQ(run.changeFrom(2, 30s), c.runningOn);
+    ASSERT_EQ(run.changeFrom(2, 30s), c.runningOn) << run.lastWait();
     run.tap(c.stop);
     // Stopped: nothing moves through three pauses of the program's time. The
     // wait also puts the probe in a later event pass than the stop; in the
     // same pass it would replace it.
-    EXPECT_EQ(run.changeWithin(c.runningOn, 3 * kDefaultPause, 60s), 0);
+    EXPECT_EQ(run.changeWithin(c.runningOn, 3 * kDefaultPause, 60s), 0) << run.lastWait();
     run.tap(c.probe);
-    EXPECT_EQ(run.changeFrom(c.runningOn, 30s), c.probed);
+    EXPECT_EQ(run.changeFrom(c.runningOn, 30s), c.probed) << run.lastWait();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StopAtTheDefaultPace,
@@ -81,11 +81,12 @@ class StepWhileStopped : public testing::TestWithParam<StepCase> {};
 TEST_P(StepWhileStopped, MovesOneFrameEachPress) {
     DrovaneRun run;
     int holder = run.stopAtFastPace();
-    ASSERT_NE(holder, 0);
+    ASSERT_NE(holder, 0) << run.lastWait();
     for (int press = 0; press < 2; ++press) {
         run.tap(GetParam().key);
         const int next = run.settledChangeFrom(holder);
-        ASSERT_EQ(next, GetParam().expected(holder)) << "press " << press + 1 << " from holder " << holder;
+        ASSERT_EQ(next, GetParam().expected(holder))
+            << "press " << press + 1 << " from holder " << holder << "; " << run.lastWait();
         holder = next;
     }
 }
@@ -113,12 +114,12 @@ class IgnoredKey : public testing::TestWithParam<IgnoredCase> {};
 TEST_P(IgnoredKey, ChangesNothing) {
     DrovaneRun run;
     const int holder = run.stopAtFastPace();
-    ASSERT_NE(holder, 0);
+    ASSERT_NE(holder, 0) << run.lastWait();
     run.tap(GetParam().key);
-    EXPECT_EQ(run.changeWithin(holder), 0);
+    EXPECT_EQ(run.changeWithin(holder), 0) << run.lastWait();
     // Still stopped with no command pending: a full stop moves exactly one.
     run.tap(XK_period);
-    EXPECT_EQ(run.settledChangeFrom(holder), stepped(holder, 1));
+    EXPECT_EQ(run.settledChangeFrom(holder), stepped(holder, 1)) << run.lastWait();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, IgnoredKey,
@@ -139,19 +140,19 @@ class StopWhileRunning : public testing::TestWithParam<RunStopCase> {};
 TEST_P(StopWhileRunning, LeavesItStoppedWithSingleSteps) {
     DrovaneRun run;
     const int stopped = run.stopAtFastPace();
-    ASSERT_NE(stopped, 0);
+    ASSERT_NE(stopped, 0) << run.lastWait();
     run.tap(GetParam().run);
     // Two changes: it runs, and the stop key comes in a later event pass.
     const int running = run.changeFrom(stopped);
-    ASSERT_NE(running, 0);
-    ASSERT_NE(run.changeFrom(running), 0);
+    ASSERT_NE(running, 0) << run.lastWait();
+    ASSERT_NE(run.changeFrom(running), 0) << run.lastWait();
     run.tap(GetParam().stop);
     const int holder = run.settle();
-    ASSERT_NE(holder, 0);
+    ASSERT_NE(holder, 0) << run.lastWait();
     run.tap(XK_period);
-    EXPECT_EQ(run.settledChangeFrom(holder), stepped(holder, 1));
+    EXPECT_EQ(run.settledChangeFrom(holder), stepped(holder, 1)) << run.lastWait();
     run.tap(XK_slash);
-    EXPECT_EQ(run.settledChangeFrom(stepped(holder, 1)), holder);
+    EXPECT_EQ(run.settledChangeFrom(stepped(holder, 1)), holder) << run.lastWait();
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StopWhileRunning,

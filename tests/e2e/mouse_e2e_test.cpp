@@ -22,7 +22,7 @@ class PointerSpot : public testing::TestWithParam<SpotCase> {};
 
 TEST_P(PointerSpot, MakesTheFramesChangeAsFastAsTheLoopRuns) {
     DrovaneRun run;
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.pointAt(GetParam().x, GetParam().y);
     // The default pace gives a new frame for every pause of the program's
     // time at most: the frames seen must change faster than that.
@@ -74,7 +74,7 @@ testing::AssertionResult turnRun(DrovaneRun& run, KeySymbol key, int direction) 
 TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     const ScrubCase& c = GetParam();
     DrovaneRun run(FrameRecording::On);
-    ASSERT_TRUE(run.paceAt(60, 100));
+    ASSERT_TRUE(run.paceAt(60, 100)) << run.lastWait();
     if (c.run != 0) {
         // The click must come after the program took the key (see turnRun).
         if (c.direction == 1) { // the start run goes forwards already
@@ -86,7 +86,7 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     // The first movement stops the run.
     run.pointAt(60, 120);
     int holder = run.settle();
-    ASSERT_NE(holder, 0) << "the first movement did not stop the run";
+    ASSERT_NE(holder, 0) << "the first movement did not stop the run: " << run.lastWait();
 
     struct Move {
         int x;
@@ -98,7 +98,8 @@ TEST_P(Scrubbing, StepsOneFramePerMovementAndASecondClickResumesTheRun) {
     for (const Move& m : moves) {
         run.pointAt(m.x, m.y);
         const int next = run.settledChangeFrom(holder);
-        ASSERT_EQ(next, stepped(holder, m.step)) << "moving to (" << m.x << ", " << m.y << ") from holder " << holder;
+        ASSERT_EQ(next, stepped(holder, m.step))
+            << "moving to (" << m.x << ", " << m.y << ") from holder " << holder << "; " << run.lastWait();
         holder = next;
     }
 
@@ -135,11 +136,11 @@ TEST(ScrubbingQuickly, TwoMovementsInOnePauseStepByTheLastOne) {
         GTEST_SKIP() << "the window system drops the first of the two before the program reads its input";
     }
     DrovaneRun run;
-    ASSERT_TRUE(run.paceAt(60, 100));
+    ASSERT_TRUE(run.paceAt(60, 100)) << run.lastWait();
     run.click();
     run.pointAt(60, 60);
     int holder = run.settle();
-    ASSERT_NE(holder, 0) << "the first movement did not stop the run";
+    ASSERT_NE(holder, 0) << "the first movement did not stop the run: " << run.lastWait();
 
     // A pair that straddles the end of a pause steps forward and then back,
     // ending where it started: then it is tried again.
@@ -154,11 +155,11 @@ TEST(ScrubbingQuickly, TwoMovementsInOnePauseStepByTheLastOne) {
         if (after == stepped(holder, -1)) {
             return;
         }
-        ASSERT_EQ(after, holder) << "attempt " << attempt;
+        ASSERT_EQ(after, holder) << "attempt " << attempt << "; " << run.lastWait();
         // Back up to the start, which steps back one frame.
         run.pointAt(60, 60);
         holder = run.settledChangeFrom(holder);
-        ASSERT_NE(holder, 0);
+        ASSERT_NE(holder, 0) << run.lastWait();
     }
     FAIL() << "the two movements never fell within one pause in " << kTries << " attempts";
 }

@@ -17,7 +17,7 @@ class Quitting : public testing::TestWithParam<QuitCase> {};
 
 TEST_P(Quitting, EndsWithStatusZeroAndTheWindowGoes) {
     DrovaneRun run;
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     GetParam().quit(run);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_TRUE(run.windowGone());
@@ -42,7 +42,7 @@ TEST(Quitting, AltF4EndsWithStatusZeroWhereTheProgramTakesItItself) {
         GTEST_SKIP() << "the window manager's shortcut here";
     }
     DrovaneRun run;
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.pressCloseShortcut();
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_TRUE(run.windowGone());

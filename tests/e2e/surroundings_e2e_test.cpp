@@ -86,7 +86,7 @@ TEST_P(ClosedDescriptors, TheProgramRunsAndEndsAsUsual) {
     surroundings.unset = {"XDG_RUNTIME_DIR"};
     surroundings.closed = GetParam().closed;
     DrovaneRun run(surroundings);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
 }
@@ -119,7 +119,7 @@ TEST_P(NothingOnStandardError, FromStartToEscape) {
         surroundings.unset = {"XDG_RUNTIME_DIR"};
     }
     DrovaneRun run(surroundings);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_EQ(run.standardError(), "");
@@ -167,7 +167,7 @@ TEST(SessionBus, NoneIsStartedWhereNoneIsAnnounced) {
                         {"HOME", home.string()},
                         {"XDG_RUNTIME_DIR", runtime.string()}};
     DrovaneRun run(surroundings);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_FALSE(fs::exists(launched)) << "a session bus launcher was run";
@@ -195,7 +195,7 @@ TEST_P(AnnouncedSessionBus, IsUsed) {
         surroundings.set = {{"XDG_RUNTIME_DIR", dir.path().string()}};
     }
     DrovaneRun run(surroundings);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.tap(XK_Escape);
     EXPECT_EQ(run.exitStatus(), std::optional<int>(0));
     EXPECT_GT(bus.callers(), 0);

@@ -98,7 +98,7 @@ TEST(LostDisplayServer, X11EndsWithOnePrefixedLineAndStatusOne) {
     surroundings.captureStandardError = true;
     surroundings.set = {{"XDG_RUNTIME_DIR", runtime.path().string()}};
     DrovaneRun run(surroundings);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.killServer();
     EXPECT_EQ(run.exitStatus(), std::optional<int>(1)) << "134 is an abort";
     EXPECT_EQ(run.standardError(), kX11ConnectionBroke);
@@ -109,7 +109,7 @@ TEST(LostDisplayServer, X11WhileMinimisedEndsWithOnePrefixedLineAndStatusOne) {
     Surroundings surroundings;
     surroundings.captureStandardError = true;
     DrovaneRun run(WindowManagerKind::Openbox, FrameRecording::Off, surroundings);
-    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started";
+    ASSERT_NE(run.changeFrom(1), 0) << "the loop never started: " << run.lastWait();
     run.minimise();
     ASSERT_TRUE(run.becomesViewable(false)) << "the window manager left the window on the screen";
     std::this_thread::sleep_for(kUntilWaitingUnderX11);
