@@ -12,6 +12,9 @@ export class WebDriverSession {
   constructor(base) {
     this.base = base;
     this.path = null;
+    // What the driver's side can tell when the session is lost (the browser
+    // gone or hung): added to that error.
+    this.whenLost = () => '';
   }
 
   // The command's value; a driver's error is thrown with its name and message.
@@ -23,7 +26,9 @@ export class WebDriverSession {
     });
     const { value } = await response.json();
     if (!response.ok || value?.error) {
-      const error = new Error(`WebDriver ${method} ${path}: ${value?.error ?? response.status}: ${value?.message ?? ''}`);
+      const lost = value?.error === 'invalid session id' ? `\n${this.whenLost()}` : '';
+      const error = new Error(
+        `WebDriver ${method} ${path}: ${value?.error ?? response.status}: ${value?.message ?? ''}${lost}`);
       error.webDriverError = value?.error;
       error.said = value?.message ?? '';
       throw error;

@@ -50,6 +50,17 @@ function freePort() {
   });
 }
 
+// The processes left in session `sid` (the driver's, with the browser's),
+// each as "pid state elapsed name".
+function processesInSession(sid) {
+  try {
+    const lines = execFileSync('ps', ['-o', 'pid=,stat=,etime=,comm=', '--sid', String(sid)], { encoding: 'utf8' });
+    return lines.trim().split('\n').map((line) => line.trim().replace(/\s+/g, ' ')).join('; ');
+  } catch {
+    return 'none'; // ps finds none
+  }
+}
+
 function exited(child) {
   return new Promise((done) => (child.exitCode !== null || child.signalCode !== null ? done() : child.once('exit', done)));
 }
@@ -114,7 +125,8 @@ export class WebKitPage {
     delete env.WAYLAND_DISPLAY;
     if (languages) Object.assign(env, readersLocale(languages[0], join(this.home, 'locale')));
     // In a process group of its own, with the browser it starts: close() ends
-    // them together. What they say goes unseen unless they fail to start.
+    // them together. What they say is seen only if they fail to start or the
+    // session is lost.
     this.webDriver = spawn(kDriver, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     const group = -this.webDriver.pid;
     this.endGroup = () => {
@@ -148,6 +160,8 @@ export class WebKitPage {
     } catch (error) {
       throw new Error(`${error.message}\n${said}`);
     }
+    this.session.whenLost = () =>
+      `the driver's processes: ${processesInSession(this.webDriver.pid)}\nthey said:\n${said || '(nothing)'}`;
   }
 
   // The browser's window minimised: the page is out of sight until show()
