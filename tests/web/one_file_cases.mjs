@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { otherSet, stepped } from './frames.mjs';
-import { assertRunsOn, assertStopsAndStepsAKeyAFrame, kFastX, kFastY, kSite } from './page_run.mjs';
+import { assertRunsOn, assertStopsAndStepsAKeyAFrame, kDefaultPause, kFastX, kFastY, kSite } from './page_run.mjs';
 import { press, stopAtFastPaceByTouch } from './touch_cases.mjs';
 
 const kFromDisk = 'Opened as a file, this page cannot run the animation: serve its folder from a web server, or open ' +
@@ -33,8 +33,11 @@ export function addOneFileCases({ test, table, assertEnded, leftOut }) {
     const run = await open({ file: 'drovane.html', fromDisk });
     let seen = (await run.watch(4, 30000)).map((s) => s.holder);
     if (seen[0] === 1) seen = seen.slice(1);
+    // Where looks came further apart than a frame stays up, one may have
+    // passed unseen: then the frames need only come in order.
+    const slowLooks = !run.driver.quickLooks || run.widestLookGap() > kDefaultPause;
     assert.ok(seen.length >= 3 && seen.slice(0, 3).every((holder, i) => holder === [2, 3, 4][i] ||
-              (!run.driver.quickLooks && holder > (i ? seen[i - 1] : 1))), `not the start-up frames: ${seen}`);
+              (slowLooks && holder > (i ? seen[i - 1] : 1))), `not the start-up frames: ${seen}`);
     // At the default pace, each key as soon as a frame has come: backwards,
     // then forwards.
     let holder = await run.changeFrom(await run.shown());
