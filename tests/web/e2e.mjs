@@ -555,6 +555,12 @@ function listed() {
 // The status of a run whose cases passed but for some skipped (CTest's
 // SKIP_RETURN_CODE in CMakeLists.txt).
 const kSkippedStatus = 77;
+// On a busy machine WebKit's page process now and then stops at an assertion
+// of WebKit's own (the kernel logs an invalid-opcode trap in
+// libwebkit2gtk, in its main or compositor thread, at one address), and
+// MiniBrowser says so: the case starts once more in a new browser, saying
+// why. A second crash fails, so a page that makes WebKit crash still fails.
+const kWebKitPageCrashed = /WebProcess CRASHED/;
 const wanted = process.argv[2];
 if (wanted === '--list') {
   for (const { full, why } of listed()) console.log(why ? `# ${full} left out: ${why}` : full);
@@ -567,26 +573,33 @@ if (wanted === '--list') {
   }
   const { PageRun } = await import('./page_run.mjs');
   for (const { full, engine, name } of chosen) {
-    const runs = [];
-    const open = async (options) => {
-      const run = await PageRun.open(engine, options);
-      runs.push(run);
-      return run;
-    };
-    const started = Date.now();
-    try {
-      await cases.get(name).body(open, engine);
-      console.log(`passed: ${full} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-    } catch (error) {
-      if (error instanceof Skipped) {
-        console.log(`skipped: ${full}: ${error.message}`);
-        process.exitCode ??= kSkippedStatus;
-      } else {
-        console.error(`FAILED: ${full}\n${error.stack ?? error}`);
-        process.exitCode = 1;
+    for (let attempt = 1; ; ++attempt) {
+      const runs = [];
+      const open = async (options) => {
+        const run = await PageRun.open(engine, options);
+        runs.push(run);
+        return run;
+      };
+      const started = Date.now();
+      let again = false;
+      try {
+        await cases.get(name).body(open, engine);
+        console.log(`passed: ${full} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      } catch (error) {
+        if (error instanceof Skipped) {
+          console.log(`skipped: ${full}: ${error.message}`);
+          process.exitCode ??= kSkippedStatus;
+        } else if (attempt === 1 && kWebKitPageCrashed.test(error.message)) {
+          console.warn(`${full}: WebKit's page process crashed; once more in a new browser:\n${error.message}`);
+          again = true;
+        } else {
+          console.error(`FAILED: ${full}\n${error.stack ?? error}`);
+          process.exitCode = 1;
+        }
+      } finally {
+        await Promise.all(runs.map((run) => run.close()));
       }
-    } finally {
-      await Promise.all(runs.map((run) => run.close()));
+      if (!again) break;
     }
   }
 }
