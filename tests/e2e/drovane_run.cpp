@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -135,7 +136,8 @@ BriefSightings briefSightings(const std::vector<Sighting>& seen, Millis least) {
     const auto ms = [](Clock::duration d) { return std::to_string(std::chrono::duration_cast<Millis>(d).count()); };
     BriefSightings brief;
     for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
-        const Clock::duration atLeast = seen[i].last - seen[i].first;
+        // A sighting of one sample only was up for no time this can tell.
+        const Clock::duration atLeast = std::max(Clock::duration::zero(), seen[i].last - seen[i].first);
         const Clock::duration atMost = seen[i + 1].first - seen[i].before;
         const std::string what =
             "holder " + std::to_string(seen[i].holder) + " (from " + ms(atLeast) + " to " + ms(atMost) + " ms) ";

@@ -94,18 +94,24 @@ test('Page.ThePictureIsAnAccessibleImage', async (open) => {
 // --- Start-up and pace
 
 test('Animation.WithoutInputShowsTheHoldersInOrderAboutOneASecond', async (open) => {
+  const opening = Date.now();
   const run = await open();
   let seen = await run.watch(6, 60000);
   // Holder 1 is up only while loading; it may be gone before the first look.
   if (seen[0]?.holder === 1) seen = seen.slice(1);
-  await unlessLooksMissedFrames(run, kDefaultPause, 0,
+  await unlessLooksMissedFrames(run, kDefaultPause, opening,
                                 () => assert.deepEqual(seen.slice(0, 5).map((s) => s.holder), [2, 3, 4, 5, 6]));
   // Each on the screen for most of its pause.
   const brief = briefSightings(seen, kDefaultPause / 2);
   assert.equal(brief.shorter, '', 'up for less than half a pause');
-  // Three new frames after holder 3: generous bounds around three seconds.
-  const took = seen[4].first - seen[1].first;
-  assert.ok(took > 1500 && took < 30000, `three frames took ${took} ms`);
+  // Three new frames after holder 3 no sooner than in one and a half
+  // seconds; and none stays up so long it can only be a hang.
+  const firstSeen = seen.map((s) => s.first - seen[0].first);
+  const longest = Math.max(...firstSeen.slice(1, 5).map((at, i) => at - firstSeen[i]));
+  const took = firstSeen[4] - firstSeen[1];
+  assert.ok(took > 1500 && longest < kPatience, `three frames took ${took} ms (looks up to ` +
+            `${run.widestLookGap(opening)} ms apart, each holder first seen at ${firstSeen} ms, the page's ` +
+            `program had ${await run.driver.programTime()} ms of processor time in all)`);
 
   // Loaded once, the page asks for nothing more, stores nothing and reports
   // nothing wrong, under its strict Content-Security-Policy; only its service

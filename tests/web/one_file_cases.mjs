@@ -30,12 +30,13 @@ export function addOneFileCases({ test, table, assertEnded, leftOut }) {
     ['FromTheDisk', true],
     ['Served', false],
   ], async (open, fromDisk) => {
+    const opening = Date.now();
     const run = await open({ file: 'drovane.html', fromDisk });
     let seen = (await run.watch(4, 30000)).map((s) => s.holder);
     if (seen[0] === 1) seen = seen.slice(1);
     // Where looks came further apart than a frame stays up, one may have
     // passed unseen: then the frames need only come in order.
-    const slowLooks = !run.driver.quickLooks || run.widestLookGap() > kDefaultPause;
+    const slowLooks = !run.driver.quickLooks || run.widestLookGap(opening) > kDefaultPause;
     assert.ok(seen.length >= 3 && seen.slice(0, 3).every((holder, i) => holder === [2, 3, 4][i] ||
               (slowLooks && holder > (i ? seen[i - 1] : 1))), `not the start-up frames: ${seen}`);
     // At the default pace, each key as soon as a frame has come: backwards,

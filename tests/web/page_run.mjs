@@ -50,7 +50,8 @@ export async function unlessLooksMissedFrames(run, frameTime, since, check) {
 export function briefSightings(seen, least) {
   const brief = { shorter: '', untold: '' };
   for (let i = 1; i + 1 < seen.length; ++i) {
-    const atLeast = seen[i].last - seen[i].first;
+    // A sighting of one look only was up for no time this can tell.
+    const atLeast = Math.max(0, seen[i].last - seen[i].first);
     const atMost = seen[i + 1].first - seen[i].before;
     const what = `holder ${seen[i].holder} (from ${atLeast} to ${atMost} ms) `;
     if (atMost < least) brief.shorter += what;
@@ -252,13 +253,14 @@ export class PageRun {
     this.looks = []; // each look's start and how long it took, in ms
   }
 
-  // How far apart, since `since` (Date.now()), two following looks may have
-  // taken their pictures: a look's picture is taken somewhere between its
-  // start and its end, so at most from one's start (or `since`) to the next
-  // one's end. A frame up for less than that may pass between them unseen.
+  // How far apart, since `since` (Date.now(); 0: since the first look), two
+  // following looks may have taken their pictures: a look's picture is taken
+  // somewhere between its start and its end, so at most from one's start (or
+  // `since`) to the next one's end. A frame up for less than that may pass
+  // between them unseen.
   widestLookGap(since = 0) {
     const looks = this.looks.filter((look) => look.at >= since);
-    return Math.max(0, ...looks.map((look, i) => look.at + look.took - (i ? looks[i - 1].at : since)));
+    return Math.max(0, ...looks.map((look, i) => look.at + look.took - (i ? looks[i - 1].at : since || look.at)));
   }
 
   // Kept, so that it outlives a server the case has stopped.
