@@ -561,11 +561,11 @@ function listed() {
 // The status of a run whose cases passed but for some skipped (CTest's
 // SKIP_RETURN_CODE in CMakeLists.txt).
 const kSkippedStatus = 77;
-// On a busy machine WebKit's page process now and then stops at an assertion
-// of WebKit's own (the kernel logs an invalid-opcode trap in
-// libwebkit2gtk, in its main or compositor thread, at one address), and
-// MiniBrowser says so: the case starts once more in a new browser, saying
-// why. A second crash fails, so a page that makes WebKit crash still fails.
+// Now and then WebKit's page process stops at an assertion of WebKit's own
+// (the kernel logs an invalid-opcode trap in libwebkit2gtk, in its main or
+// compositor thread, at one address), and MiniBrowser says so: the case
+// starts once more in a new browser, saying why. A second crash fails, so a
+// page that makes WebKit crash still fails.
 const kWebKitPageCrashed = /WebProcess CRASHED/;
 const wanted = process.argv[2];
 if (wanted === '--list') {
