@@ -34,8 +34,11 @@ desktops_left_by_their_server() {
         started=$( { cut -d' ' -f22 <"$process/stat"; } 2>/dev/null) || continue
         started=$((booted + started / ticks))
         server=$(stat -c %Z "/tmp/.X11-unix/X$display" 2>/dev/null || echo)
-        # No server there, or one started after the desktop.
-        if [ -z "$server" ] || [ "$server" -gt "$started" ]; then echo "${process#/proc/}"; fi
+        # No server there, or one started after the desktop: in the same
+        # second too, as both times are whole seconds and a case may last
+        # less than one. (A desktop of this server started in that second
+        # only costs the wait.)
+        if [ -z "$server" ] || [ "$server" -ge "$started" ]; then echo "${process#/proc/}"; fi
     done
 }
 waited=0
